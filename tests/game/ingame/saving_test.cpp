@@ -5,6 +5,8 @@
 #include "playingscreen.h"
 
 #include "defs/settings.h"
+#include "files/blob.h"
+#include "gamestate/savefile.h"
 #include "gui/button.h"
 #include "gui/editbox.h"
 #include "gui/listbox.h"
@@ -293,6 +295,42 @@ TEST(SavingAutosave, TheIntervalsAreDueOnTheirDays)
 	ASSERT_EQ(due.size(), 4u);
 	for (size_t index = 1; index < due.size(); ++index)
 		EXPECT_EQ(due[index] - due[index - 1], 7);
+}
+
+// The shared writer writes beside the target and renames over it: a write that fails leaves
+// the old save whole. A step of the autosave rotation that fails is logged, and the steps
+// after it still run.
+TEST(SavingFiles, AFailedWriteKeepsTheOldSaveAndAFailedRotationStepIsLogged)
+{
+	CTempFolder folder;
+	const fs::path target = folder.GetPath() / "berlin.zorv";
+	WriteAll(target, "old save");
+	// The temporary file cannot be opened: a folder (with a file in it) stands in its place.
+	fs::create_directories(folder.GetPath() / "berlin.zorv.tmp" / "in");
+	const std::string text = "new save";
+	EXPECT_FALSE(savefile::WriteFile(CString(target.string().c_str()), CBlob(text.data(), text.size())));
+	EXPECT_EQ(ReadAll(target), "old save");
+	fs::remove_all(folder.GetPath() / "berlin.zorv.tmp");
+	EXPECT_TRUE(savefile::WriteFile(CString(target.string().c_str()), CBlob(text.data(), text.size())));
+	EXPECT_EQ(ReadAll(target), "new save");
+	EXPECT_FALSE(fs::exists(folder.GetPath() / "berlin.zorv.tmp"));
+
+	// The oldest autosave cannot be deleted nor replaced (a folder with a file in it): both
+	// steps are logged, and the newest still turns into the old one.
+	const fs::path newest = folder.GetPath() / savefolder::AUTOSAVE;
+	const fs::path old = folder.GetPath() / savefolder::OLD_AUTOSAVE;
+	const fs::path older = folder.GetPath() / savefolder::OLDER_AUTOSAVE;
+	WriteAll(newest, "newest");
+	WriteAll(old, "old");
+	fs::create_directories(older / "in");
+	CLogCapture capture;
+	savefolder::RotateAutosaves(CString((folder.GetPath().string() + "/").c_str()));
+	EXPECT_TRUE(capture.Contains(CString(("Autosave rotation: could not delete " + older.string()).c_str())))
+	    << capture.GetAllText().GetCharPtr();
+	EXPECT_TRUE(
+	    capture.Contains(CString(("Autosave rotation: could not rename " + old.string() + " to " + older.string()).c_str())));
+	EXPECT_FALSE(fs::exists(newest));
+	EXPECT_EQ(ReadAll(old), "newest");
 }
 
 TEST_F(SavingWindow, AutosavesShowTheirNoticeAFrameFirstAndTurnOverThreeFiles)
