@@ -8,6 +8,7 @@
 #include "files/memoryfile.h"
 #include "files/reader.h"
 #include "graphics/device.h"
+#include "graphics/glbackend.h"
 #include "graphics/graphics.h"
 #include "graphics/graphicssettings.h"
 #include "graphics/nullbackend.h"
@@ -62,6 +63,7 @@ void WithOpenGlGraphics(benchmark::State& state, Body&& body)
 	const std::string previousDriver = asked ? asked : "";
 	::unsetenv("SDL_VIDEODRIVER");
 	SDL_Window* window = nullptr;
+	PrepareOpenGlDriver();
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
 	{
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -7,6 +7,7 @@
 #include "files/reader.h"
 #include "graphics/animationsystem.h"
 #include "graphics/device.h"
+#include "graphics/glbackend.h"
 #include "graphics/graphics.h"
 #include "graphics/graphicssettings.h"
 #include "log/logstream.h"
@@ -238,6 +239,7 @@ void CApplication::CreateMainWindow()
 	const bool openGl = ResolveRenderer() == ERenderer::OpenGl;
 	if (openGl)
 	{
+		PrepareOpenGlDriver();
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -216,6 +217,13 @@ void SetContextAttributes()
 	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
 	SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
 	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+// Whether the threaded dispatch was asked for, by PrepareOpenGlDriver or the environment.
+bool ThreadedDispatchAsked()
+{
+	const char* value = std::getenv("mesa_glthread");
+	return value && (std::strcmp(value, "true") == 0 || std::strcmp(value, "1") == 0 || std::strcmp(value, "yes") == 0);
 }
 
 bool IsWindowless()
@@ -1025,6 +1033,8 @@ private:
 	};
 	std::vector<SPendingUpload> m_PendingUploads;
 	float m_MaxAnisotropy = 0.0f;
+	// Mesa's threaded dispatch runs: the streams avoid the calls that wait for its thread.
+	bool m_ThreadedDispatch = false;
 	SAppliedState m_Applied;
 };
 
@@ -1171,8 +1181,12 @@ HRESULT CGlBackend::Initialise(const SPresentParameters& parameters, uint32_t& w
 		LOG_STREAM(LOG_MORVANDELL_ERROR) << "OpenGL device: the driver lacks OpenGL 3.3 functions\n";
 		return D3DERR_NOTAVAILABLE;
 	}
+	const char* version = reinterpret_cast<const char*>(m_Gl.glGetString(GL_VERSION));
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "OpenGL device: " << reinterpret_cast<const char*>(m_Gl.glGetString(GL_RENDERER))
-	                               << ", " << reinterpret_cast<const char*>(m_Gl.glGetString(GL_VERSION)) << "\n";
+	                               << ", " << version << "\n";
+	m_ThreadedDispatch = ThreadedDispatchAsked() && version && std::strstr(version, "Mesa");
+	if (m_ThreadedDispatch)
+		LOG_STREAM(LOG_KERNEL_RELEASE) << "OpenGL device: Mesa's threaded dispatch (mesa_glthread)\n";
 	if (SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic"))
 		m_Gl.glGetFloatv(MAX_TEXTURE_MAX_ANISOTROPY, &m_MaxAnisotropy);
 	m_Gl.glGenVertexArrays(1, &m_VertexArray);
@@ -1826,6 +1840,24 @@ void CGlBackend::BindRing(GLenum target, GLuint buffer)
 size_t CGlBackend::StreamInto(SStreamRing& ring, GLenum target, const void* bytes, size_t size, size_t alignment)
 {
 	BindRing(target, ring.buffer);
+	if (m_ThreadedDispatch)
+	{
+		// Mesa's threaded dispatch waits for its thread on a map, an unmap or a fence, and
+		// then runs the calls still queued on this one. A new store for every stream, filled
+		// by calls it queues with their bytes, keeps the driver's work on its thread; the
+		// draws that read the old store keep it until they are done.
+		constexpr size_t QUEUED_BYTES = 4096;
+		const auto* from = static_cast<const uint8_t*>(bytes);
+		if (size <= QUEUED_BYTES)
+		{
+			m_Gl.glBufferData(target, GLsizeiptr(size), bytes, GL_STREAM_DRAW);
+			return 0;
+		}
+		m_Gl.glBufferData(target, GLsizeiptr(size), nullptr, GL_STREAM_DRAW);
+		for (size_t done = 0; done < size; done += QUEUED_BYTES)
+			m_Gl.glBufferSubData(target, GLintptr(done), GLsizeiptr(std::min(QUEUED_BYTES, size - done)), from + done);
+		return 0;
+	}
 	size_t segmentSize = ring.size / RING_SEGMENTS;
 	// A range starts at a multiple of the alignment: it fits a segment with its padding.
 	if (size + alignment > segmentSize)
@@ -2765,6 +2797,13 @@ private:
 	SGlProbe m_Probe;
 };
 } // namespace
+
+void PrepareOpenGlDriver()
+{
+	// Mesa reads the option when a display's first OpenGL window or context is made; a
+	// value the user set stays.
+	setenv("mesa_glthread", "true", 0);
+}
 
 bool IsOpenGlAvailable()
 {

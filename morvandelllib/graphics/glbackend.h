@@ -13,3 +13,7 @@
 std::unique_ptr<IAdapterSource> CreateGlAdapterSource();
 // Whether a GL 3.3 core context can be made with the running video driver.
 bool IsOpenGlAvailable();
+// Asks Mesa for its threaded GL dispatch (the driver's work on a thread of its own) unless
+// the environment says otherwise; call it before the display's first OpenGL window, which
+// reads the driver's options.
+void PrepareOpenGlDriver();

@@ -6,6 +6,7 @@
 #include "files/token.h"
 #include "files/writer.h"
 #include "graphics/device.h"
+#include "graphics/glbackend.h"
 #include "graphics/mathtypes.h"
 #include "log/logstream.h"
 #include "platform/posixsysteminterface.h"
@@ -244,6 +245,7 @@ bool CGraphicsSettings::DetectHardware()
 	SDL_Window* window = nullptr;
 	if (renderer == ERenderer::OpenGl)
 	{
+		PrepareOpenGlDriver();
 		videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 		// The probe window: never shown. A driver without OpenGL cannot make it, and the
 		// probe device then fails as on a machine without a graphics card.
