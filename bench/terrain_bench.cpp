@@ -15,6 +15,8 @@
 #include "generatedgame.h"
 #include "silentlog.h"
 
+#include "country/country.h"
+#include "gamestate/currentgamestate.h"
 #include "gamestate/mapcamera.h"
 #include "graphics/cameraview.h"
 #include "markers/graphicalmap.h"
@@ -338,4 +340,31 @@ BENCHMARK(BM_TerrainStillFrameOpenGl)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMicrosecond);
+
+// The layout of the largest country's name (the country owning most provinces): the walk
+// over its land, the pixel sample, the two lines and the bending, as a change of control
+// asks of it.
+void BM_CountryNameLayoutLargest(benchmark::State& state)
+{
+	SMapFrame frame(state);
+	if (!frame.map)
+		return;
+	const CCurrentGameState* game = CCurrentGameState::GetInstance();
+	int largest = 0, provinces = 0;
+	for (int index = 1; index < game->GetCountryCount(); ++index)
+		if (const CCountry* country = game->GetCountries()[static_cast<size_t>(index)];
+		    country && country->GetNumberOfOwnedProvinces() > provinces)
+		{
+			provinces = country->GetNumberOfOwnedProvinces();
+			largest = index;
+		}
+	CCountryNames& names = frame.map->GetCountryNames();
+	names.LayOutCountryName(largest);
+	for (auto _ : state)
+		names.LayOutCountryName(largest);
+	state.counters["provinces"] = static_cast<double>(provinces);
+	state.counters["vertices"] =
+	    static_cast<double>(names.GetEntries()[static_cast<size_t>(largest)].vertices.size());
+}
+BENCHMARK(BM_CountryNameLayoutLargest)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -484,6 +484,16 @@ CSelectable* CGraphicalMap::PickInProvince(CProvinceGraphics& record, float x, f
 	return unit ? unit : marker;
 }
 
+void CGraphicalMap::NoteControllersChanged(const std::vector<int>& ids)
+{
+	for (int id : ids)
+	{
+		m_CountryNames.NoteProvinceController(id);
+		if (id == -1)
+			break;
+	}
+}
+
 void CGraphicalMap::RefreshChangedProvinces(int flags, const std::vector<int>& ids)
 {
 	m_ProvinceManager.RefreshProvinces(flags, ids);

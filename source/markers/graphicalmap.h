@@ -17,6 +17,7 @@
 
 #include "gui/objectgroup.h"
 #include "markers/combatmarkers.h"
+#include "markers/countrynames.h"
 #include "terrain/mapmarkerhost.h"
 #include "terrain/provincegraphics.h"
 #include "terrain/provincemanager.h"
@@ -147,6 +148,10 @@ public:
 	CObjectGroup& GetGroup(int index) override { return m_Groups[index]; }
 	// The battles' status markers (installed as the combats' screen hooks).
 	CCombatMarkers& GetCombatMarkers() { return m_CombatMarkers; }
+	// The country names over the map, drawn from the terrain's frame.
+	CCountryNames& GetCountryNames() { return m_CountryNames; }
+	void DrawCountryNames(float offsetX, float offsetZ) override { m_CountryNames.DrawCountryNames(offsetX, offsetZ); }
+	void NoteControllersChanged(const std::vector<int>& ids) override;
 
 private:
 	void SetMarkerFlags(bool depots, bool weather)
@@ -165,6 +170,7 @@ private:
 	CCameraView* m_pCameraView = nullptr;
 	CMap* m_pMap;
 	CProvinceManager m_ProvinceManager;
+	CCountryNames m_CountryNames{m_pGraphics, m_pMap, m_ProvinceManager};
 	// After the groups and the province records, so that it goes first.
 	CCombatMarkers m_CombatMarkers{*this};
 	int m_MapWidth = 0;

@@ -7,6 +7,8 @@
 
 #include "country/countrytag.h"
 
+#include <vector>
+
 class C3dObject;
 class CKyvGraphics;
 class CObjectGroup;
@@ -33,4 +35,14 @@ public:
 	virtual bool GetShowWeather() const = 0;
 	// The country the map is drawn for (the player in game).
 	virtual CCountryTag GetViewerTag() const = 0;
+	// The country names over the map (markers/countrynames.h), drawn with the camera's map
+	// position; a host without them draws none.
+	virtual void DrawCountryNames(float offsetX, float offsetZ)
+	{
+		(void)offsetX;
+		(void)offsetZ;
+	}
+	// The provinces (ids, or -1 for all) whose controller may have changed: the names of
+	// their old and new controllers are laid out again.
+	virtual void NoteControllersChanged(const std::vector<int>& ids) { (void)ids; }
 };

@@ -658,6 +658,8 @@ void CProvinceManager::RefreshProvinces(int flags, const std::vector<int>& ids)
 	}
 	else
 		rectangles.push_back({1, 1, width - 2, height - 2});
+	if ((flags & 1) && m_pGraphicalMap)
+		m_pGraphicalMap->NoteControllersChanged(ids);
 	if ((flags & 1) && m_pBorderManager)
 	{
 		// The rectangles are not needed: the corner cache is walked whole.

@@ -86,6 +86,8 @@ public:
 	static constexpr uint32_t QUAD_RECORD_LAYOUT = 3;
 	// The fixed-function format of label and tree vertices: position and one texture set.
 	static constexpr uint32_t TEXT_FVF = 0x002 | 0x100;
+	// The colour and opacity the country names' letters are drawn with (the texture factor).
+	static constexpr uint32_t COUNTRY_NAME_FACTOR = 0xB0FFFFFFu;
 	// The labels' font and the country names' fonts (index 0 to 3).
 	static constexpr const char* LABEL_FONT = "tahoma_60";
 	static constexpr const char* COUNTRY_FONTS[4] = {"neutral_country", "comintern_country", "axis_country",
@@ -129,6 +131,13 @@ public:
 
 	void SetGraphicalMap(CMapMarkerHost* map) { m_pGraphicalMap = map; }
 	CMapMarkerHost* GetGraphicalMap() const { return m_pGraphicalMap; }
+	// One of the four country-name fonts (0 neutral, 1 comintern, 2 axis, 3 allies); null
+	// outside 0 to 3 or when the font is not defined.
+	// The device states of text drawn on the map plane (province labels, country names):
+	// linear filtering, no lighting, alpha blending, no depth, the font texture modulated
+	// by the texture factor on stage 0, stage 1 off.
+	static void SetMapTextStates(CDevice& device);
+	CBitmapFont* GetCountryFont(int index) const { return index >= 0 && index < 4 ? m_CountryFonts[index] : nullptr; }
 	// Deletes every province record; entry 0 (null) stays.
 	void ClearProvinceGraphics();
 

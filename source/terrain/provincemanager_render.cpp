@@ -17,6 +17,7 @@
 #include "map/map.h"
 #include "map/provincetemplate.h"
 #include "terrain/beachmanager.h"
+#include "terrain/mapmarkerhost.h"
 #include "terrain/provincegraphics.h"
 #include "terrain/rivermanager.h"
 #include "platform/systeminterface.h"
@@ -182,7 +183,15 @@ void CProvinceManager::Render(CMapCamera& camera, CCameraView& view)
 		m_pBeachManager->Draw(*this, camera, view, m_VisibleQuads);
 	if (near && (mask & 0x1))
 		DrawTrees();
-	(void)band; // the country names come with them, over band 1 and up outside display mode 0
+	// The country names: above the lowest zoom band, in the map modes drawn from the
+	// province colours (not the graphical display mode).
+	if (band > 0 && m_pOptions->GetDisplayMode() != 0 && m_pGraphicalMap)
+	{
+		device->SetRenderState(D3DRS_TEXTUREFACTOR, COUNTRY_NAME_FACTOR);
+		const std::pair<float, float> position = camera.GetPosition();
+		m_pGraphicalMap->DrawCountryNames(position.first, position.second);
+		device->SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
+	}
 	if (mask & 0x10)
 	{
 		if (m_pOptions->GetCounterDistance() > zoom)
@@ -607,27 +616,32 @@ void CProvinceManager::DrawTrees()
 	effect->End();
 }
 
+void CProvinceManager::SetMapTextStates(CDevice& device)
+{
+	device.SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+	device.SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+	device.SetRenderState(D3DRS_LIGHTING, 0);
+	device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+	device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+	device.SetRenderState(D3DRS_ZWRITEENABLE, 0);
+	device.SetRenderState(D3DRS_ZENABLE, 0);
+	device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+	device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+	device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+	device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+	device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+	device.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
+	device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+	device.SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+}
+
 void CProvinceManager::DrawProvinceTexts()
 {
 	CDevice* device = m_pGraphics->GetDevice();
 	if (!device || !m_pLabelFont)
 		return;
-	device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-	device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-	device->SetRenderState(D3DRS_LIGHTING, 0);
-	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-	device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-	device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-	device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
-	device->SetRenderState(D3DRS_ZENABLE, 0);
-	device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-	device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-	device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
-	device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-	device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-	device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
-	device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-	device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+	SetMapTextStates(*device);
 	device->SetTexture(0, m_pGraphics->GetTextureHandler().GetTexture(m_pLabelFont->GetTextureSlot()));
 	device->SetVertexDeclaration(nullptr);
 	device->SetFVF(TEXT_FVF);
