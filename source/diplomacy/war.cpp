@@ -339,21 +339,23 @@ void CWar::AddTo(const CCountryTag& joiner, bool attacking, bool recordHistory, 
 		m_History.AddEntry(entry);
 	}
 
+	// Wars whose pairs this war takes over: one left with no pair at war has nobody to
+	// fight it and no peace that could end it, so it ends here.
+	std::vector<CWar*> overtaken;
 	for (size_t at = 0; at < enemies.size(); ++at)
 	{
 		const CCountryTag enemy = enemies[at];
 		CDiplomacyStatus* ours = StatusOf(joiner, enemy);
 		CDiplomacyStatus* theirs = StatusOf(enemy, joiner);
-		if (attacking)
-		{
-			const CWar* other = ours != nullptr && ours->GetWar() != nullptr     ? ours->GetWar()
-			                    : theirs != nullptr && theirs->GetWar() != nullptr ? theirs->GetWar()
-			                                                                       : nullptr;
-			if (other != nullptr)
-				LOG_STREAM(LOG_ERROR) << "Illegal AddAttacker:  " << joiner.GetTag() << " is already at war with "
-				                      << enemy.GetTag() << " in " << other->GetName() << " when attempted to be added to "
-				                      << m_Name << "\n";
-		}
+		CWar* other = ours != nullptr && ours->GetWar() != nullptr     ? ours->GetWar()
+		              : theirs != nullptr && theirs->GetWar() != nullptr ? theirs->GetWar()
+		                                                                 : nullptr;
+		if (attacking && other != nullptr)
+			LOG_STREAM(LOG_ERROR) << "Illegal AddAttacker:  " << joiner.GetTag() << " is already at war with "
+			                      << enemy.GetTag() << " in " << other->GetName() << " when attempted to be added to "
+			                      << m_Name << "\n";
+		if (other != nullptr && other != this && std::find(overtaken.begin(), overtaken.end(), other) == overtaken.end())
+			overtaken.push_back(other);
 		if (ours != nullptr)
 			ours->SetWar(this);
 		if (theirs != nullptr)
@@ -362,6 +364,22 @@ void CWar::AddTo(const CCountryTag& joiner, bool attacking, bool recordHistory, 
 		Refresh(enemy);
 		Notify(AI_EVENT_WAR_STARTED, joiner, enemy);
 	}
+	if (!m_Reading)
+		for (CWar* other : overtaken)
+			if (!other->HoldsAPairAtWar())
+				CWarList::GetInstance().EndWar(other);
+}
+
+bool CWar::HoldsAPairAtWar() const
+{
+	for (const CCountryTag& attacker : m_Attackers)
+		for (const CCountryTag& defender : m_Defenders)
+		{
+			const CDiplomacyStatus* status = StatusOf(attacker, defender);
+			if (status != nullptr && status->GetWar() == this)
+				return true;
+		}
+	return false;
 }
 
 void CWar::AddAttacker(const CCountryTag& joiner, bool recordHistory, bool takeOverLead)

@@ -70,6 +70,9 @@ public:
 	bool IsMember(const CCountryTag& tag) const { return IsPartOfWar(tag); }
 	// Both sides hold at least one country.
 	bool IsActive() const { return !m_Attackers.empty() && !m_Defenders.empty(); }
+	// Whether some attacker and defender are at war with each other in this war (another war
+	// can take their status over).
+	bool HoldsAPairAtWar() const;
 	// The pairs of countries on one side of this war fight together only while some
 	// active war holds both on one side: an ended war keeps its last side listed, but
 	// its members no longer fight together (they may be at war with each other next).

@@ -279,6 +279,11 @@ TEST_F(Wars, AStatusTakenOverByAnotherWarStaysWithIt)
 	second->AddAttacker(TagOf('I'), false, false);
 	EXPECT_TRUE(log.Has(LOG_ERROR, "Illegal AddAttacker:  ITA is already at war with ENG in First when attempted to be added to Second"));
 	EXPECT_EQ(Status('I', 'E').GetWar(), second);
+	// The first war's only pair now fights in the second: nothing is left to fight or end
+	// the first, so it ends.
+	EXPECT_FALSE(first->HoldsAPairAtWar());
+	EXPECT_EQ(CWarList::GetInstance().GetActiveWars(), std::vector<CWar*>({second}));
+	EXPECT_EQ(CWarList::GetInstance().GetPreviousWars(), std::vector<CWar*>({first}));
 
 	first->RemoveDefender(TagOf('E'), false);
 	EXPECT_TRUE(log.Has(LOG_ERROR, "Illegal RemoveDefender:  ENG is not at war with ITA in First"));
@@ -290,7 +295,24 @@ TEST_F(Wars, AStatusTakenOverByAnotherWarStaysWithIt)
 	delete second;
 	EXPECT_EQ(Status('G', 'E').GetWar(), nullptr);
 	EXPECT_EQ(Status('I', 'E').GetWar(), nullptr);
-	EXPECT_EQ(CWarList::GetInstance().GetActiveWars(), std::vector<CWar*>({first}));
+	EXPECT_TRUE(CWarList::GetInstance().GetActiveWars().empty());
+}
+
+TEST_F(Wars, AWarKeepsGoingWhileOneOfItsPairsIsNotTakenOver)
+{
+	CCapturedLog log;
+	CWar* first = NewWar("First");
+	first->AddAttacker(TagOf('I'), false, false);
+	first->AddDefender(TagOf('E'), false, false);
+	first->AddDefender(TagOf('F'), false, false);
+	CWar* second = NewWar("Second");
+	second->AddAttacker(TagOf('G'), false, false);
+	second->AddDefender(TagOf('E'), false, false);
+	second->AddAttacker(TagOf('I'), false, false);
+	EXPECT_EQ(Status('I', 'E').GetWar(), second);
+	EXPECT_EQ(Status('I', 'F').GetWar(), first);
+	EXPECT_TRUE(first->HoldsAPairAtWar());
+	EXPECT_EQ(CWarList::GetInstance().GetActiveWars(), std::vector<CWar*>({first, second}));
 }
 
 TEST_F(Wars, SavedWarsLoadBackAndSaveTheSameBytes)
