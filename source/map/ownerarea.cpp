@@ -379,6 +379,60 @@ void COwnerArea::RecalcBases()
 	}
 }
 
+namespace
+{
+// The list differs from the one the members would give now: the ids of the list.
+bool IsStaleOrder(const CList<CProvince*>& list, const CList<CProvince*>& members,
+                  bool (*counts)(const CProvince&), int (*key)(const CProvince*), std::vector<int>& ids)
+{
+	CList<CProvince*> fresh;
+	for (CProvince* province : members)
+		if (counts(*province))
+			InsertByKey(fresh, province, key);
+	ids.clear();
+	bool same = fresh.GetSize() == list.GetSize();
+	const CList<CProvince*>::CNode* other = fresh.GetHead();
+	for (const CProvince* province : list)
+	{
+		ids.push_back(province->GetId());
+		same = same && other != nullptr && other->GetData() == province;
+		other = other != nullptr ? other->GetNext() : nullptr;
+	}
+	return !same;
+}
+
+void SetOrder(CList<CProvince*>& list, const COwnerArea* area, const std::vector<int>& ids)
+{
+	list.RemoveAll();
+	for (int id : ids)
+	{
+		CProvince* province = ProvinceAt(id);
+		if (province != nullptr && province->GetOwnerArea() == area && !list.Contains(province))
+			list.AddTail(province);
+	}
+}
+}  // namespace
+
+bool COwnerArea::HasStaleNavalBaseOrder(std::vector<int>& ids) const
+{
+	return IsStaleOrder(m_NavalBases, m_Provinces, &HasUsableNavalBase, &NavalBaseKey, ids);
+}
+
+bool COwnerArea::HasStaleAirBaseOrder(std::vector<int>& ids) const
+{
+	return IsStaleOrder(m_AirBases, m_Provinces, &HasCountingAirBase, &AirBaseKey, ids);
+}
+
+void COwnerArea::SetNavalBaseOrder(const std::vector<int>& ids)
+{
+	SetOrder(m_NavalBases, this, ids);
+}
+
+void COwnerArea::SetAirBaseOrder(const std::vector<int>& ids)
+{
+	SetOrder(m_AirBases, this, ids);
+}
+
 void COwnerArea::UpdateBaseFlags()
 {
 	ComputeBaseFlags(m_IsBaseArea, m_NoNavalBase);
@@ -753,6 +807,12 @@ struct SAreaShape
 {
 	std::vector<int> m_Members;
 	std::vector<int> m_Neighbours;
+	// The base lists, named only where they stand in an order that filling them again
+	// from the members would not give.
+	bool m_HasNavalOrder = false;
+	std::vector<int> m_NavalBases;
+	bool m_HasAirOrder = false;
+	std::vector<int> m_AirBases;
 	bool operator==(const SAreaShape&) const = default;
 };
 
@@ -777,6 +837,12 @@ std::vector<SAreaShape> LiveShapes()
 		for (const SAreaNeighbour* entry : area->GetNeighbours())
 			if (entry->area != nullptr && entry->area->GetProvinceCount() > 0)
 				shape.m_Neighbours.push_back(entry->area->GetProvinces().GetHeadData()->GetId());
+		shape.m_HasNavalOrder = area->HasStaleNavalBaseOrder(shape.m_NavalBases);
+		if (!shape.m_HasNavalOrder)
+			shape.m_NavalBases.clear();
+		shape.m_HasAirOrder = area->HasStaleAirBaseOrder(shape.m_AirBases);
+		if (!shape.m_HasAirOrder)
+			shape.m_AirBases.clear();
 	}
 	return shapes;
 }
@@ -853,6 +919,10 @@ void COwnerAreasBlock::Write(CWriter& writer) const
 	{
 		writer.WriteIntVector(Key("area"), shape.m_Members);
 		writer.WriteIntVector(Key("neighbours"), shape.m_Neighbours);
+		if (shape.m_HasNavalOrder)
+			writer.WriteIntVector(Key("naval_bases"), shape.m_NavalBases);
+		if (shape.m_HasAirOrder)
+			writer.WriteIntVector(Key("air_bases"), shape.m_AirBases);
 	}
 }
 
@@ -869,6 +939,22 @@ void COwnerAreasBlock::ReadToken(CReader& reader, int key)
 	{
 		if (reader.ReadIntList(values) && !shapes.empty())
 			shapes.back().m_Neighbours.assign(values.begin(), values.end());
+	}
+	else if (reader.IsKey(key, "naval_bases"))
+	{
+		if (reader.ReadIntList(values) && !shapes.empty())
+		{
+			shapes.back().m_HasNavalOrder = true;
+			shapes.back().m_NavalBases.assign(values.begin(), values.end());
+		}
+	}
+	else if (reader.IsKey(key, "air_bases"))
+	{
+		if (reader.ReadIntList(values) && !shapes.empty())
+		{
+			shapes.back().m_HasAirOrder = true;
+			shapes.back().m_AirBases.assign(values.begin(), values.end());
+		}
 	}
 	else
 		CPersistent::ReadToken(reader, key);
@@ -952,6 +1038,10 @@ void ApplySavedOwnerAreaOrder()
 				area->m_Neighbours.AddTail(entry);
 		area->RecalcBases();
 		area->UpdateBaseFlags();
+		if (shapes[index].m_HasNavalOrder)
+			area->SetNavalBaseOrder(shapes[index].m_NavalBases);
+		if (shapes[index].m_HasAirOrder)
+			area->SetAirBaseOrder(shapes[index].m_AirBases);
 	}
 	// Each country's list is in the order its areas were made.
 	for (CCountry* country : Countries())

@@ -101,6 +101,14 @@ public:
 	void RecalcNeighbours();
 	// The base lists filled again from the members, best first.
 	void RecalcBases();
+	// The lists are ordered when the members change; a base's level that changes later (a
+	// base bombed, repaired or built up) leaves them in an order that filling them again
+	// would not give. The two tell whether a list stands in that order (and give its ids),
+	// so that a save can name it; the setter takes the order a save named (members only).
+	bool HasStaleNavalBaseOrder(std::vector<int>& ids) const;
+	bool HasStaleAirBaseOrder(std::vector<int>& ids) const;
+	void SetNavalBaseOrder(const std::vector<int>& ids);
+	void SetAirBaseOrder(const std::vector<int>& ids);
 	// The two base flags worked out from the members as they stand: a naval base, or
 	// industry in the controller's capital area, makes a base area.
 	void UpdateBaseFlags();
