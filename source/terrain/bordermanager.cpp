@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "files/discfile.h"
 #include "gamestate/currentgamestate.h"
+#include "graphics/primitivescontainer.h"
 #include "log/logstream.h"
 #include "map/kyvmapcache.h"
 #include "map/map.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -76,6 +78,91 @@ CBorderManager::CBorderManager(CGraphics* graphics, CMap* map, const CKyvMapCach
 	}
 	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 	LOG_STREAM(LOG_TIMING) << "    CBorderManager::FillBitmap() <" << seconds << ">\n";
+	m_WaterVertices.assign(60000, SWaterBorderVertex{});
+	m_WaterIndices.assign(90000, 0);
+}
+
+void CBorderManager::CreateWaterBorders(int left, int top, int width, int height, CPrimitivesContainer& container)
+{
+	container.Release();
+	if (m_Bitmap.empty())
+		return;
+	const float cx = static_cast<float>(left) + static_cast<float>(width) * 0.5f;
+	const float cy = static_cast<float>(top) + static_cast<float>(height) * 0.5f;
+	const int mapWidth = m_pMap->GetWidth();
+	const int mapHeight = m_pMap->GetHeight();
+	size_t count = 0;
+	for (int i = left; i < left + width; ++i)
+	{
+		if (i >= mapWidth || i < 2 || i > m_W - 2)
+			continue;
+		for (int j = top; j < top + height; ++j)
+		{
+			if (j >= mapHeight || j < 2 || j > m_H - 2 || !m_pMap->IsWaterAt(i, j))
+				continue;
+			const TCell& cell = m_Bitmap[Index(i, j)];
+			if (cell[0] == 0 && cell[3] == 0)
+				continue;
+			// A large rectangle grows the scratch array rather than dropping squares.
+			if (count + 4 > m_WaterVertices.size())
+				m_WaterVertices.resize(m_WaterVertices.size() * 2 + 4);
+			const float fx = static_cast<float>(i) - cx;
+			const float fy = static_cast<float>(j) - cy;
+			const auto x0 = static_cast<int16_t>(fx - 1.0f);
+			const auto x1 = static_cast<int16_t>(fx);
+			const auto y0 = static_cast<int16_t>(fy - 1.0f);
+			const auto y1 = static_cast<int16_t>(fy);
+			const uint8_t border = cell[0];
+			const uint8_t diagonal = cell[3];
+			m_WaterVertices[count] = {x0, y0, 0, 1, border, diagonal};
+			m_WaterVertices[count + 1] = {x0, y1, 0, 0, border, diagonal};
+			m_WaterVertices[count + 2] = {x1, y1, 1, 0, border, diagonal};
+			m_WaterVertices[count + 3] = {x1, y0, 1, 1, border, diagonal};
+			count += 4;
+		}
+	}
+	CDevice* device = m_pGraphics ? m_pGraphics->GetDevice() : nullptr;
+	if (count == 0 || !device)
+		return;
+	// Six indices a square: k, k + 1, k + 2, k + 2, k + 3, k.
+	const size_t indexCount = count / 4 * 6;
+	const bool shortIndices = count <= 65536;
+	auto fill = [count](auto& indices) {
+		if (indices.size() < count / 4 * 6)
+			indices.resize(count / 4 * 6);
+		for (size_t k = 0, n = 0; k < count; k += 4, n += 6)
+		{
+			using TIndex = typename std::decay_t<decltype(indices)>::value_type;
+			const auto base = static_cast<TIndex>(k);
+			indices[n] = base;
+			indices[n + 1] = static_cast<TIndex>(base + 1);
+			indices[n + 2] = static_cast<TIndex>(base + 2);
+			indices[n + 3] = static_cast<TIndex>(base + 2);
+			indices[n + 4] = static_cast<TIndex>(base + 3);
+			indices[n + 5] = base;
+		}
+	};
+	if (shortIndices)
+		fill(m_WaterIndices);
+	else
+		fill(m_WaterWideIndices);
+	container.SetManaged(true);
+	container.CreateVertices(*device, static_cast<int>(count), static_cast<int>(sizeof(SWaterBorderVertex)), 0, false,
+	                         false);
+	if (void* vertices = container.LockVertices())
+	{
+		std::memcpy(vertices, m_WaterVertices.data(), count * sizeof(SWaterBorderVertex));
+		container.UnlockVertices();
+	}
+	container.CreateIndices(*device, static_cast<int>(indexCount), shortIndices);
+	if (void* indices = container.LockIndices())
+	{
+		if (shortIndices)
+			std::memcpy(indices, m_WaterIndices.data(), indexCount * sizeof(uint16_t));
+		else
+			std::memcpy(indices, m_WaterWideIndices.data(), indexCount * sizeof(uint32_t));
+		container.UnlockIndices();
+	}
 }
 
 CBorderManager::~CBorderManager()

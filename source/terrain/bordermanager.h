@@ -28,6 +28,7 @@
 
 class CKyvMapCache;
 class CMap;
+class CPrimitivesContainer;
 class CProvinceTemplate;
 class CViewsTextureManager;
 
@@ -56,6 +57,26 @@ public:
 	// The border (diagonal) code of a cell times 8, kept to 8 bits.
 	uint8_t GetBorderCode(int x, int y) const;
 	uint8_t GetDiagonalCode(int x, int y) const;
+
+	// One vertex of the water borders: a corner of a water cell's square relative to the
+	// quad's centre, its texture corner (0 or 1) and the cell's border and diagonal codes.
+	struct SWaterBorderVertex
+	{
+		int16_t x;
+		int16_t y;
+		uint8_t u;
+		uint8_t v;
+		uint8_t borderCode;
+		uint8_t diagonalCode;
+	};
+	static_assert(sizeof(SWaterBorderVertex) == 8, "the water-border declaration's layout");
+	// The water borders of the quad rectangle (left, top, width, height): a textured square
+	// per water pixel whose cell carries a border or diagonal code, put into the container
+	// (released first; left empty without a square). Before the corner cache only. The
+	// scratch arrays start at 60,000 vertices and grow for a larger rectangle; past 65,536
+	// vertices the indices are 32-bit.
+	void CreateWaterBorders(int left, int top, int width, int height, CPrimitivesContainer& container);
+	const std::vector<SWaterBorderVertex>& GetWaterBorderScratch() const { return m_WaterVertices; }
 
 	// Keeps the cells of the corner lists (one per province id) and their neighbours and
 	// frees the bitmap. Called once.
@@ -129,6 +150,10 @@ private:
 	// Per province id, the controller's index, gathered once per refresh (kept between
 	// refreshes: none allocates).
 	std::vector<int32_t> m_Controllers;
+	// The scratch arrays of the water borders, reused for every quad.
+	std::vector<SWaterBorderVertex> m_WaterVertices;
+	std::vector<uint16_t> m_WaterIndices;
+	std::vector<uint32_t> m_WaterWideIndices;
 	bool m_CornerCacheBuilt = false;
 	bool m_Refresh = false;
 	int m_Countdown = 0;

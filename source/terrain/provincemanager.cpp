@@ -134,6 +134,7 @@ CProvinceManager::~CProvinceManager()
 	m_TreeContainers.clear();
 	m_TreeIndices.reset();
 	m_Quads.clear();
+	m_WaterBorders.clear();
 	m_pClock.reset();
 	m_pBorderManager.reset();
 	m_pRiverManager.reset();

@@ -191,6 +191,14 @@ public:
 
 	// Meshes ------------------------------------------------------------------------------
 	void CreateMesh();
+	// Has the border manager build quad i's water borders into its container.
+	void CreateQuadWaterBorders(int quadIndex);
+	const CPrimitivesContainer* GetWaterBorders(int quadIndex) const
+	{
+		return quadIndex >= 0 && static_cast<size_t>(quadIndex) < m_WaterBorders.size()
+		           ? m_WaterBorders[static_cast<size_t>(quadIndex)].get()
+		           : nullptr;
+	}
 	// False (with an Error line) when a quad's land mesh does not fit 16-bit indices.
 	bool BuildQuadMeshes(int quadIndex, SMapQuad& quad, bool buildBuffers, const CString& textureFolder);
 	bool QuadDefinitionFileCorrect();
@@ -350,6 +358,7 @@ public:
 	void DrawBeaches();
 	void DrawWater();
 	void DrawProvinceBorders();
+	void DrawWaterBorders();
 	void DrawTrees();
 	void DrawProvinceTexts();
 	void DrawProvinceTriangles(int provinceIndex);
@@ -566,6 +575,8 @@ private:
 	int m_Columns = 0;
 	int m_Rows = 0;
 	std::vector<std::unique_ptr<SMapQuad>> m_Quads;
+	// Per quad, the water borders (managed buffers, built once with the meshes).
+	std::vector<std::unique_ptr<CPrimitivesContainer>> m_WaterBorders;
 	std::vector<int> m_VisibleQuads;
 	std::vector<int> m_DrawnWithScratch;
 	int m_TerrainTypeCount = 0;

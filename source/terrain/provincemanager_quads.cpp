@@ -1490,6 +1490,20 @@ void CProvinceManager::ReleaseDeclarations()
 		SafeRelease(declaration);
 }
 
+void CProvinceManager::CreateQuadWaterBorders(int quadIndex)
+{
+	if (!m_pBorderManager || m_pBorderManager->IsCornerCacheBuilt() || quadIndex < 0 ||
+	    static_cast<size_t>(quadIndex) >= m_WaterBorders.size())
+		return;
+	const int column = quadIndex % m_Columns;
+	const int row = quadIndex / m_Columns;
+	const int x = static_cast<int>(static_cast<float>(column * QUAD_SIZE));
+	const int y = static_cast<int>(static_cast<float>(row * QUAD_SIZE));
+	const int width = static_cast<int>(static_cast<float>(QUAD_SIZE * (column + 1) - x));
+	const int height = static_cast<int>(static_cast<float>(QUAD_SIZE * (row + 1) - y));
+	m_pBorderManager->CreateWaterBorders(x, y, width, height, *m_WaterBorders[static_cast<size_t>(quadIndex)]);
+}
+
 void CProvinceManager::CreateMesh()
 {
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Creating meshes\n";
@@ -1501,7 +1515,13 @@ void CProvinceManager::CreateMesh()
 	LoadTerrainTextures();
 	LOG_STREAM(LOG_TIMING) << "Creating terrain textures <" << (m_pClock->GetTime() - start) << ">\n";
 	LogRam("Create terrain textures");
-	// The water borders of each quad come with the border manager.
+	m_WaterBorders.clear();
+	m_WaterBorders.resize(static_cast<size_t>(m_Columns * m_Rows));
+	for (int index = 0; index < m_Columns * m_Rows; ++index)
+	{
+		m_WaterBorders[static_cast<size_t>(index)] = std::make_unique<CPrimitivesContainer>(true, 0);
+		CreateQuadWaterBorders(index);
+	}
 	start = m_pClock->GetTime();
 	const bool formatCorrect = QuadDefinitionFileCorrect();
 	LogRam("QuadDefinitionFileCorrect");

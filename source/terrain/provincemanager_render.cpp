@@ -171,7 +171,6 @@ void CProvinceManager::Render(CMapCamera& camera, CCameraView& view)
 	device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
 	if ((mask & 0x80) && m_pRiverManager)
 		m_pRiverManager->Draw(camera, view, static_cast<float>(GetClockTime()));
-	// The water borders come with their manager.
 	if ((mask & 0x2) && m_pBorderManager && zoom < m_pMap->GetBorderCutoff())
 		DrawProvinceBorders();
 	device->SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
@@ -181,6 +180,8 @@ void CProvinceManager::Render(CMapCamera& camera, CCameraView& view)
 	device->SetRenderState(D3DRS_ZENABLE, 1);
 	if (m_pBeachManager && m_WavesCreated)
 		m_pBeachManager->Draw(*this, camera, view, m_VisibleQuads);
+	if ((mask & 0x200) && m_pBorderManager)
+		DrawWaterBorders();
 	if (near && (mask & 0x1))
 		DrawTrees();
 	// The country names: above the lowest zoom band, in the map modes drawn from the
@@ -467,6 +468,54 @@ void CProvinceManager::DrawProvinceBorders()
 	}
 	effect->End();
 	device->SetVertexDeclaration(nullptr);
+}
+
+void CProvinceManager::DrawWaterBorders()
+{
+	bool any = false;
+	for (int index : m_VisibleQuads)
+	{
+		const CPrimitivesContainer* borders = GetWaterBorders(index);
+		any = any || (borders && borders->GetVertexCount() > 0);
+	}
+	CEffect* effect = m_pGraphics->GetEffectHandler().GetEffect(m_BordersEffect);
+	CDevice* device = m_pGraphics->GetDevice();
+	if (!any || !effect || !device || !m_WaterBorderTechnique)
+		return;
+	CTextureHandler& textures = m_pGraphics->GetTextureHandler();
+	device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+	device->SetRenderState(D3DRS_ZENABLE, 0);
+	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	effect->SetTechnique(m_WaterBorderTechnique);
+	uint32_t passes = 0;
+	effect->Begin(&passes, 0);
+	if (passes > 0)
+	{
+		effect->BeginPass(0);
+		if (m_WaterBorderTexture >= 0)
+			effect->SetTexture(effect->GetParameterByName(0, "tex1"), textures.GetTexture(m_WaterBorderTexture));
+		if (m_WaterDiagonalBorderTexture >= 0)
+			effect->SetTexture(effect->GetParameterByName(0, "tex3"),
+			                   textures.GetTexture(m_WaterDiagonalBorderTexture));
+		device->SetFVF(0);
+		device->SetVertexDeclaration(m_Declarations[DECL_WATER_BORDER]);
+		for (int index : m_VisibleQuads)
+		{
+			CPrimitivesContainer* borders = m_WaterBorders[static_cast<size_t>(index)].get();
+			if (!borders || borders->GetVertexCount() == 0)
+				continue;
+			if (m_BordersWorldViewProjection)
+				effect->SetMatrix(m_BordersWorldViewProjection, m_Quads[static_cast<size_t>(index)]->worldViewProjection);
+			effect->CommitChanges();
+			borders->Draw(*device);
+		}
+		effect->EndPass();
+	}
+	effect->End();
+	device->SetVertexDeclaration(nullptr);
+	device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+	device->SetRenderState(D3DRS_ZENABLE, 1);
+	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
 }
 
 void CProvinceManager::DrawWater()

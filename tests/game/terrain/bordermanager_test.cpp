@@ -4,7 +4,13 @@
 #include "terrainfixturemap.h"
 
 #include "defs/countrytag.h"
+#include "defs/maprenderingoptions.h"
+#include "defs/settings.h"
+#include "gamestate/mapcamera.h"
+#include "graphics/cameraview.h"
 #include "graphics/device.h"
+#include "graphics/nullbackend.h"
+#include "graphics/primitivescontainer.h"
 #include "log/logstream.h"
 #include "terrain/bordermanager.h"
 #include "terrain/provincemanager.h"
@@ -54,6 +60,21 @@ std::string ReadBytes(const fs::path& path)
 {
 	std::ifstream in(path, std::ios::binary);
 	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+using TWaterVertex = CBorderManager::SWaterBorderVertex;
+
+std::vector<TWaterVertex> UploadedWaterVertices(const CPrimitivesContainer& container)
+{
+	std::vector<TWaterVertex> vertices(static_cast<size_t>(container.GetVertexCount()));
+	if (!vertices.empty())
+		std::memcpy(vertices.data(), container.GetVertexBuffer()->GetData(), vertices.size() * sizeof(TWaterVertex));
+	return vertices;
+}
+
+bool operator==(const TWaterVertex& a, const TWaterVertex& b)
+{
+	return std::memcmp(&a, &b, sizeof(TWaterVertex)) == 0;
 }
 
 fs::path BitmapPath(CProvinceManager& manager)
@@ -267,4 +288,110 @@ TEST(BorderManager, AMapWhoseQuadCacheCannotBeWrittenDrawsTheBuiltStrips)
 	EXPECT_EQ(std::string(reinterpret_cast<const char*>(quad.borderStrip.GetVertexBuffer()->GetData()),
 	                      static_cast<size_t>(quad.borderStrip.GetVertexCount()) * 12),
 	          cached);
+}
+
+TEST(BorderManager, WaterBordersAreSquaresOnTheSeaCellsThatCarryABorderAndAreDrawnInTheirPass)
+{
+	CFixtureMap fixture(BorderMap());
+	CGraphicalMap& map = fixture.Build();
+	CProvinceManager& manager = fixture.Manager();
+	// One quad; the seas d and e meet between x = 10 and 11 on the rows 2 to 8 (row 9 and
+	// the columns 0 and 1 lie outside the squares' range; land beside sea has no code).
+	const CPrimitivesContainer* borders = manager.GetWaterBorders(0);
+	ASSERT_NE(borders, nullptr);
+	EXPECT_EQ(manager.GetWaterBorders(1), nullptr);
+	ASSERT_EQ(borders->GetVertexCount(), 14 * 4);
+	EXPECT_EQ(borders->GetVertexSize(), 8);
+	EXPECT_TRUE(borders->IsManaged());
+	EXPECT_TRUE(borders->HasShortIndices());
+	EXPECT_EQ(borders->GetPrimitiveCount(), 14 * 2);
+	const std::vector<TWaterVertex> vertices = UploadedWaterVertices(*borders);
+	// Column by column, top to bottom; the quad's centre is (25, 25): pixel (10, 2) gives
+	// the square from (-16, -24) to (-15, -23) with d's border toward x + 1.
+	EXPECT_TRUE(vertices[0] == (TWaterVertex{-16, -24, 0, 1, 1, 0}));
+	EXPECT_TRUE(vertices[1] == (TWaterVertex{-16, -23, 0, 0, 1, 0}));
+	EXPECT_TRUE(vertices[2] == (TWaterVertex{-15, -23, 1, 0, 1, 0}));
+	EXPECT_TRUE(vertices[3] == (TWaterVertex{-15, -24, 1, 1, 1, 0}));
+	EXPECT_TRUE(vertices[6 * 4 + 2] == (TWaterVertex{-15, -17, 1, 0, 1, 0})); // (10, 8)
+	EXPECT_TRUE(vertices[7 * 4] == (TWaterVertex{-15, -24, 0, 1, 2, 0}));     // e at (11, 2)
+	std::vector<uint16_t> indices(6);
+	std::memcpy(indices.data(), borders->GetIndexBuffer()->GetData(), 12);
+	EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0}));
+
+	// The pass: one draw of the quad's water borders with the water-border layout, and
+	// none with the layer off (the fixture's map folder has no textures: the sample map's
+	// frame binds them).
+	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	const CMapRenderingOptions saved = options;
+	options.SetAllowedLayerMask(CMapRenderingOptions::ALL_LAYERS);
+	CMapCamera camera(1024, 768, WIDTH, HEIGHT);
+	CCameraView view(1024, 768);
+	camera.SetPosition(7.0f, 5.0f);
+	view.CopyCamera(camera);
+	view.UpdateFrustum();
+	fixture.Graphics().Backend().EnableDrawLog(true);
+	auto drawn = [&](uint32_t layers) {
+		options.SetLayerMask(layers);
+		map.Update(camera, view);
+		fixture.Graphics().Backend().ClearDrawLog();
+		CDevice* device = fixture.Graphics().Get()->GetDevice();
+		device->BeginScene();
+		map.DrawTerrain(camera, view);
+		device->EndScene();
+		std::vector<SNullDraw> draws;
+		for (const SNullDraw& draw : fixture.Graphics().Backend().GetDrawLog())
+			if (draw.technique == "WaterBorderShader")
+				draws.push_back(draw);
+		return draws;
+	};
+	const std::vector<SNullDraw> draws = drawn(CMapRenderingOptions::ALL_LAYERS);
+	ASSERT_EQ(draws.size(), 1u);
+	EXPECT_EQ(draws[0].stride, 8u);
+	EXPECT_EQ(draws[0].primitiveCount, 28u);
+	EXPECT_EQ(draws[0].vertices.size(), 14u * 4 * 8);
+	EXPECT_TRUE(drawn(CMapRenderingOptions::ALL_LAYERS & ~0x200u).empty());
+	options = saved;
+}
+
+TEST(BorderManager, AQuadWithoutWaterBorderCellsStaysEmptyAndALargeRectangleGrowsTheScratchArrays)
+{
+	// Land only: the container is empty and nothing is drawn.
+	{
+		CFixtureMap fixture(TerrainTest::DrawnMap(12, 8, [](int x, int) { return x < 6 ? 'a' : 'b'; }));
+		fixture.Build();
+		const CPrimitivesContainer* borders = fixture.Manager().GetWaterBorders(0);
+		ASSERT_NE(borders, nullptr);
+		EXPECT_EQ(borders->GetVertexCount(), 0);
+		EXPECT_EQ(borders->GetVertexBuffer(), nullptr);
+	}
+	// Columns of two seas side by side, two pixels wide: every cell of the 200 x 200 map
+	// from 2 to 198 carries a border, 197 x 197 squares, far more than the
+	// 60,000 vertices the scratch array starts with and more than 16-bit indices reach.
+	constexpr int SIZE = 200;
+	MapTest::SMapSpec spec = TerrainTest::DrawnMap(SIZE, SIZE, [](int x, int) { return (x / 2) % 2 ? 'd' : 'e'; });
+	spec.seaStarts = {4, 5};
+	CFixtureMap fixture(spec);
+	const fs::path cache = fs::temp_directory_path() / "zorv-water-borders-bitmap.bin";
+	CBorderManager borders(fixture.Graphics().Get(), &fixture.Map(), nullptr, 50, 50, 5, 5, CString(cache.string().c_str()),
+	                       true, nullptr);
+	CPrimitivesContainer container(true, 0);
+	borders.CreateWaterBorders(0, 0, SIZE, SIZE, container);
+	constexpr int squares = (SIZE - 3) * (SIZE - 3);
+	ASSERT_EQ(container.GetVertexCount(), squares * 4);
+	EXPECT_FALSE(container.HasShortIndices());
+	EXPECT_EQ(container.GetPrimitiveCount(), squares * 2);
+	std::vector<uint32_t> last(6);
+	std::memcpy(last.data(),
+	            static_cast<const uint8_t*>(container.GetIndexBuffer()->GetData()) + (squares - 1) * 6 * sizeof(uint32_t),
+	            6 * sizeof(uint32_t));
+	const uint32_t k = (squares - 1) * 4;
+	EXPECT_EQ(last, (std::vector<uint32_t>{k, k + 1, k + 2, k + 2, k + 3, k}));
+	// The last square is pixel (198, 198) around the centre (100, 100).
+	const std::vector<TWaterVertex> vertices = UploadedWaterVertices(container);
+	EXPECT_EQ(vertices.back().x, 98);
+	EXPECT_EQ(vertices.back().y, 97);
+	// A rectangle beyond the map holds nothing.
+	borders.CreateWaterBorders(SIZE, 0, 50, 50, container);
+	EXPECT_EQ(container.GetVertexCount(), 0);
+	fs::remove(cache);
 }

@@ -133,6 +133,7 @@ struct SFrameDraws
 	int terrain = 0;
 	int water = 0;
 	int borders = 0;
+	int waterBorders = 0;
 	int labels = 0;
 	float mapWidth = 0.0f;
 };
@@ -145,6 +146,14 @@ SFrameDraws CountDraws(const std::vector<SNullDraw>& draws)
 		const std::string technique = draw.technique.GetStdString();
 		if (technique == "TerrainShader_Border")
 			++counted.borders;
+		else if (technique == "WaterBorderShader")
+		{
+			++counted.waterBorders;
+			for (const char* texture : {"tex1", "tex3"})
+				EXPECT_TRUE(std::any_of(draw.effectTextures.begin(), draw.effectTextures.end(),
+				                        [texture](const auto& bound) { return bound.first == texture; }))
+				    << texture;
+		}
 		else if (technique.rfind("TerrainShader", 0) == 0)
 		{
 			++counted.terrain;
@@ -242,6 +251,12 @@ TEST_F(TerrainView, TheFrameDrawsEachLandQuadTheWaterThriceAndLabelsOnlyBelowAZo
 			bordered += manager.GetQuad(index).borderStrip.HasIndices() ? 1 : 0;
 		ASSERT_GT(bordered, 0) << entry.zoom;
 		EXPECT_EQ(draws.borders, entry.mask ? bordered : 0) << entry.zoom << " " << entry.mask;
+		// The water borders of the quads in view, under the water border layer.
+		int waterBordered = 0;
+		for (int index : manager.GetVisibleQuads())
+			waterBordered += manager.GetWaterBorders(index)->GetVertexCount() > 0 ? 1 : 0;
+		ASSERT_GT(waterBordered, 0) << entry.zoom;
+		EXPECT_EQ(draws.waterBorders, entry.mask ? waterBordered : 0) << entry.zoom << " " << entry.mask;
 	}
 }
 
