@@ -873,6 +873,9 @@ def main():
         write('data/gfx/flags/%s.tga' % tag, tga(93, 64, pixels()))
     # The unit arrows' ribbon (interface/unitavatars.gfx): white, for the effect to tint.
     write('data/gfx/mapitems/unit_arrow.tga', tga(128, 64, unit_arrow(128, 64)))
+    # The front lines' band (FX/front.fx) and the hierarchy lines' dashes (FX/hierarchy.fx).
+    write('data/gfx/mapitems/front_arrow.tga', tga(64, 64, front_arrow(64, 64)))
+    write('data/gfx/mapitems/hierarchy_line.tga', tga(32, 64, hierarchy_line(32, 64)))
     # The marks projected onto the map under units (interface/projections.gfx): a ring
     # with a faint fill, the selection's gold, a sent order's green, a refused one's red.
     for name, colour in (('selection_projection', (255, 214, 96)), ('legal_selection_projection', (96, 232, 96)),
@@ -1000,6 +1003,45 @@ def unit_arrow(width, height):
             edge = inside and across > half - 0.15
             shade = 160 if edge else 255
             row.append((255 if inside else 0, shade, shade, shade))
+        rows.append(row)
+    return rows
+
+
+def front_arrow(width, height):
+    """One repeat of a front line's band. Across (u) a stretch of the line, down (v) the
+    band from its left-hand edge (0) to its right-hand one (1): a dark red rim on both
+    edges and, between them, a chevron pointing toward the right-hand side."""
+    rows = []
+    for y in range(height):
+        v = (y + 0.5) / height
+        row = []
+        for x in range(width):
+            u = (x + 0.5) / width
+            if v < 0.12 or v > 0.88:
+                row.append((255, 120, 16, 16))
+                continue
+            # The chevron: two strokes meeting at v = 0.75 in the middle of the repeat.
+            tip = 0.75 - abs(u - 0.5) * 0.9
+            if abs(v - tip) < 0.09:
+                row.append((255, 232, 48, 32))
+            else:
+                row.append((150, 200, 40, 32))
+        rows.append(row)
+    return rows
+
+
+def hierarchy_line(width, height):
+    """One repeat of a hierarchy line: across (u) the line's width, soft at the edges;
+    down (v) a long dash and a short gap, white for the vertex colour to tint."""
+    rows = []
+    for y in range(height):
+        v = (y + 0.5) / height
+        row = []
+        for x in range(width):
+            u = (x + 0.5) / width
+            across = 1.0 - abs(u - 0.5) * 2.0
+            alpha = 0 if v > 0.8 else int(255 * min(1.0, across * 3.0))
+            row.append((alpha, 255, 255, 255))
         rows.append(row)
     return rows
 

@@ -15,6 +15,7 @@
 #include "defs/directorysettings.h"
 #include "defs/graphicalculturetype.h"
 #include "markers/flagtexturemap.h"
+#include "markers/linehierarchy.h"
 #include "markers/masked3dflag.h"
 #include "markers/shields.h"
 #include "terrain/projection.h"
@@ -141,6 +142,7 @@ CKyvApplication::~CKyvApplication()
 	m_pAnimationSystem->SetGraphics(nullptr);
 	// The markers' declaration goes before the device.
 	ReleaseMasked3dFlagEffect();
+	CLineHierarchyRenderer::Get().Release();
 	m_pGraphics.reset();
 	DeleteAnimationCatalogue();
 	m_pAnimationSystem.reset();
@@ -306,6 +308,7 @@ void CKyvApplication::AppInit()
 	}
 	// The markers' shared effects, now that the types are known.
 	InitMasked3dFlagEffect(*m_pGraphics);
+	CLineHierarchyRenderer::Get().Init(m_pGraphics.get());
 	// Messages on the map are drawn with this object type.
 	if (!m_pGraphics->FindObjectType("MessageMapText"))
 		LOG_STREAM(LOG_ERROR) << "Error: no graphics file defines the object type \"MessageMapText\" "

@@ -199,6 +199,8 @@ CInGameIdler::~CInGameIdler()
 	DropUnitRows(true);
 	m_pFrontManager.reset();
 	m_pLineHierarchy.reset();
+	if (m_OwnsHierarchyRenderer)
+		CLineHierarchyRenderer::Get().Release();
 	m_pUnitGraphics->Clear();
 }
 
@@ -272,6 +274,13 @@ void CInGameIdler::Enter()
 	// windows.
 	if (!m_pLineHierarchy)
 		m_pLineHierarchy = std::make_unique<CLineHierarchy>();
+	// The application sets the lines' renderer up at its start; a screen without one
+	// (tests) sets it up for its own graphics and lets it go with them.
+	if (CLineHierarchyRenderer::Get().GetGraphics() == nullptr && m_pGraphics != nullptr)
+	{
+		CLineHierarchyRenderer::Get().Init(m_pGraphics);
+		m_OwnsHierarchyRenderer = true;
+	}
 	if (!m_pFrontManager)
 	{
 		m_pFrontManager = std::make_unique<CFrontManager>();
@@ -505,6 +514,7 @@ void CInGameIdler::Update()
 			}
 		m_pLineHierarchy->Update(army);
 	}
+	UpdateFrontLines();
 	// 17. The cursor tells what a click would do; 18. the camera moves; 19. the tooltip of
 	// what lies under the mouse.
 	UpdateCursor();
@@ -529,6 +539,27 @@ void CInGameIdler::Update()
 	m_LogToggleGuard = false;
 	CheckLeaveGame();
 	CloseRequestedLedger();
+}
+
+void CInGameIdler::UpdateFrontLines()
+{
+	// The fronts of units no longer selected go; a selected unit of the player's country
+	// under an AI agent whose plan has an operations area gets its fronts once selected.
+	if (!m_pFrontManager)
+		return;
+	m_pFrontManager->Prune();
+	const CCountry* player = GetCurrentGameState() != nullptr ? GetCurrentGameState()->GetPlayerTag().GetCountry()
+	                                                         : nullptr;
+	if (player == nullptr)
+		return;
+	for (CSelectable* object : m_Selection)
+	{
+		CUnit* unit = object->GetSelectableType() == SELECTABLE_ARMY ? dynamic_cast<CUnit*>(object) : nullptr;
+		CAIAgent* agent = nullptr;
+		if (unit != nullptr && unit->GetOwner().GetCountry() == player && unit->IsSelected() &&
+		    unit->GetTopAIAgent(agent) && !unit->GetPlan().GetOpsArea().IsEmpty() && !m_pFrontManager->HasUnit(unit))
+			m_pFrontManager->BuildForUnit(unit);
+	}
 }
 
 void CInGameIdler::CloseRequestedLedger()

@@ -942,6 +942,8 @@ private:
 	void UpdateCamera();
 	void RenderFrame();
 	void CloseRequestedLedger();
+	// The fronts of the selected units: pruned, and built for a newly selected one.
+	void UpdateFrontLines();
 	// The debug panel's text of this frame, after the phase times entered the histories.
 	void ComposeDebugInfo();
 	void ComposeProfiling();
@@ -1194,6 +1196,8 @@ private:
 	CButtonObserverGlue<CInGameIdler> m_SaveGlue{this, &CInGameIdler::SaveFromMenu};
 	std::unique_ptr<CFrontManager> m_pFrontManager;
 	std::unique_ptr<CLineHierarchy> m_pLineHierarchy;
+	// Whether this screen set the hierarchy lines' renderer up (without an application).
+	bool m_OwnsHierarchyRenderer = false;
 	std::unique_ptr<CAlertManager> m_pAlertManager;
 	std::unique_ptr<CUnitGraphics> m_pUnitGraphics;
 	std::unique_ptr<COrdersView> m_pOrdersView;

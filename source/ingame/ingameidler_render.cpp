@@ -171,12 +171,13 @@ void CInGameIdler::RenderFrame()
 		{
 			map->DrawTerrain(*camera, *m_pMapView);
 			map->DrawMarkers(*camera, *m_pMapView);
+			const std::pair<float, float> position = camera->GetPosition();
 			if (m_pFrontManager)
-				m_pFrontManager->Draw(*m_pMapView);
+				m_pFrontManager->Draw(*m_pMapView, position.first, position.second);
 			const float zoom = camera->GetZoom();
 			if (m_pLineHierarchy && options.GetRenderHierarchy() &&
 			    (options.GetAlwaysCounters() || zoom > options.GetCounterDistance()) && zoom < HIERARCHY_ZOOM)
-				m_pLineHierarchy->Draw(*m_pMapView,
+				m_pLineHierarchy->Draw(*m_pMapView, position.first, position.second,
 				                       static_cast<float>(services.m_PhaseTimes[CScreenServices::PHASE_OTHER]));
 			DrawDragBox();
 			// The screen's own objects, in the scene the map began.

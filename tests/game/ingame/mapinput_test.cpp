@@ -30,6 +30,8 @@
 #include "markers/frontmanager.h"
 #include "markers/linehierarchy.h"
 #include "ingame/alertmanager.h"
+#include "ai/aiagent.h"
+#include "graphics/nullbackend.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
 
@@ -38,6 +40,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <set>
 
 namespace
@@ -778,13 +782,24 @@ TEST_F(MapInput, TheLineDrawersAreMadeOnEnteringAndFollowTheSelectionAndTheCamer
 	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
 	ASSERT_TRUE(options.GetRenderHierarchy());
 	ASSERT_GT(Screen().GetCamera()->GetZoom(), options.GetCounterDistance());
-	const std::set<CSelectable*> armies = UnitsIn(CORPS_PROVINCE, SELECTABLE_ARMY);
-	ASSERT_FALSE(armies.empty());
-	CSelectable* army = *armies.begin();
+	// An army whose parent stands in another province: its own line is drawn.
+	// (the eastern front's divisions in East Prussia under their corps at 18).
+	std::set<CSelectable*> armies = UnitsIn(27, SELECTABLE_ARMY);
+	CSelectable* army = nullptr;
+	for (CSelectable* candidate : armies)
+		if (const CUnit* unit = dynamic_cast<CUnit*>(candidate);
+		    unit != nullptr && unit->GetParent() != nullptr && unit->GetParent()->GetLocation() != unit->GetLocation())
+			army = candidate;
+	ASSERT_NE(army, nullptr);
+	const int rebuilds = lines->GetRebuildCount();
 	Screen().AddToSelection(army);
 	Fixture().RunFrames(1);
 	EXPECT_TRUE(lines->IsEnabled());
-	EXPECT_EQ(lines->GetRoot(), dynamic_cast<CUnit*>(army));
+	EXPECT_EQ(lines->GetRebuildCount(), rebuilds + 1);
+	EXPECT_GE(lines->GetLineCount(), 1);
+	// Nothing changed: no rebuild.
+	Fixture().RunFrames(1);
+	EXPECT_EQ(lines->GetRebuildCount(), rebuilds + 1);
 	// Above the counter distance and below the top height the lines run (at least 0.2 s a
 	// frame); from the top height they stand.
 	float time = lines->GetTime();
@@ -802,4 +817,94 @@ TEST_F(MapInput, TheLineDrawersAreMadeOnEnteringAndFollowTheSelectionAndTheCamer
 	options.SetRenderHierarchy(true);
 	Fixture().RunFrames(1);
 	EXPECT_FALSE(lines->IsEnabled());
+}
+
+namespace
+{
+// An agent the fronts see above a unit (the sample game runs without the computer).
+class CStandingAgent : public CAIAgent
+{
+};
+
+// The draws of the null back end with the technique, in the last frame's log.
+int DrawsOf(const CNullBackend& backend, const char* technique)
+{
+	int count = 0;
+	for (const SNullDraw& draw : backend.GetDrawLog())
+		count += draw.technique == CString(technique) ? 1 : 0;
+	return count;
+}
+} // namespace
+
+TEST_F(MapInput, AClickOnAPlannedUnitShowsItsFrontsAndHierarchyAndAClickOnEmptyGroundTakesThemAway)
+{
+	// The eastern front's two divisions in East Prussia (27) under its corps at 18: the
+	// theatre takes an agent, the divisions a plan over their province and the corps'.
+	constexpr int EAST_PROVINCE = 27;
+	const std::set<CSelectable*> divisions = UnitsIn(EAST_PROVINCE, SELECTABLE_ARMY);
+	ASSERT_FALSE(divisions.empty());
+	CUnit* top = static_cast<CUnit*>(*divisions.begin());
+	while (top->GetParent() != nullptr)
+		top = top->GetParent();
+	CStandingAgent agent;
+	top->SetAIAgent(&agent);
+	CList<int> area;
+	area.AddTail(EAST_PROVINCE);
+	area.AddTail(18);
+	for (CSelectable* division : divisions)
+		static_cast<CUnit*>(division)->GetPlan().SetOpsArea(area);
+
+	const SPixel centre = Centre(EAST_PROVINCE);
+	Screen().GetCamera()->CenterOn(static_cast<float>(centre.x), static_cast<float>(centre.y));
+	Fixture().RunFrames(2);
+	Fixture().Backend().EnableDrawLog(true);
+	Fixture().Backend().ClearDrawLog();
+	Fixture().RunFrames(1);
+	EXPECT_EQ(DrawsOf(Fixture().Backend(), "Front"), 0);
+	EXPECT_EQ(DrawsOf(Fixture().Backend(), "Hierarchy"), 0);
+
+	Fixture().Click(AtProvince(EAST_PROVINCE));
+	Fixture().RunFrames(1);
+	ASSERT_EQ(Screen().GetSelectionCount(), 1);
+	CUnit* selected = dynamic_cast<CUnit*>(*Screen().GetSelection().begin());
+	ASSERT_TRUE(divisions.count(selected) == 1);
+	CFrontManager& fronts = *Screen().GetFrontManager();
+	EXPECT_GE(fronts.GetStripCount(), 1);
+	EXPECT_TRUE(fronts.HasUnit(selected));
+	EXPECT_TRUE(Screen().GetLineHierarchy()->IsEnabled());
+	Fixture().Backend().ClearDrawLog();
+	Fixture().RunFrames(1);
+	EXPECT_EQ(DrawsOf(Fixture().Backend(), "Front"), fronts.GetStripCount());
+	// The division's line to its corps, once where it lies and once a map width away.
+	EXPECT_EQ(DrawsOf(Fixture().Backend(), "Hierarchy"), 2);
+	for (const SNullDraw& draw : Fixture().Backend().GetDrawLog())
+		if (draw.technique == CString("Front"))
+			for (size_t offset = 0; offset + sizeof(float) <= draw.vertices.size(); offset += sizeof(float))
+			{
+				float value = 0.0f;
+				std::memcpy(&value, draw.vertices.data() + offset, sizeof(float));
+				EXPECT_TRUE(std::isfinite(value));
+			}
+
+	// A click on empty ground (a land neighbour without units on the screen): the
+	// selection and the lines go.
+	int empty = 0;
+	for (const SAdjacency& adjacency : CProvince::FindById(EAST_PROVINCE)->GetTemplate()->GetAdjacencies())
+	{
+		const CProvince* next = CProvince::FindById(adjacency.province);
+		if (empty == 0 && next != nullptr && next->GetTemplate()->IsLand() && next->GetUnits().IsEmpty() &&
+		    PlayingScreen::CFixture::InteriorPixelOf(next->GetId(), [](SPixel) { return true; }).has_value())
+			empty = next->GetId();
+	}
+	ASSERT_NE(empty, 0);
+	Fixture().Click(AtProvince(empty));
+	Fixture().RunFrames(1);
+	EXPECT_FALSE(selected->IsSelected());
+	EXPECT_EQ(fronts.GetStripCount(), 0);
+	EXPECT_FALSE(Screen().GetLineHierarchy()->IsEnabled());
+	Fixture().Backend().ClearDrawLog();
+	Fixture().RunFrames(1);
+	EXPECT_EQ(DrawsOf(Fixture().Backend(), "Front"), 0);
+	EXPECT_EQ(DrawsOf(Fixture().Backend(), "Hierarchy"), 0);
+	top->SetAIAgent(nullptr);
 }
