@@ -396,6 +396,10 @@ void CInGameIdler::Leave()
 	SetProjectionClock(nullptr);
 	if (CGraphicalMap* map = GetGraphicalMap())
 		map->SetCameraView(nullptr);
+	// The lines' buffers belong to the device, which can go before the screen does (the
+	// application lets its graphics go before its screens): Enter makes them again.
+	m_pFrontManager.reset();
+	m_pLineHierarchy.reset();
 	// The figures' parts stand in the map's groups: they go before the map can.
 	m_pUnitGraphics->Clear();
 	m_pUnitGraphics->SetMap(nullptr);
