@@ -367,7 +367,11 @@ void CWar::AddTo(const CCountryTag& joiner, bool attacking, bool recordHistory, 
 	if (!m_Reading)
 		for (CWar* other : overtaken)
 			if (!other->HoldsAPairAtWar())
+			{
+				if (other->m_EndHour == 0)
+					other->m_EndHour = Today().GetHourCount();
 				CWarList::GetInstance().EndWar(other);
+			}
 }
 
 bool CWar::HoldsAPairAtWar() const

@@ -282,6 +282,8 @@ TEST_F(Wars, AStatusTakenOverByAnotherWarStaysWithIt)
 	// The first war's only pair now fights in the second: nothing is left to fight or end
 	// the first, so it ends.
 	EXPECT_FALSE(first->HoldsAPairAtWar());
+	EXPECT_NE(first->GetEndHour(), 0);
+	EXPECT_EQ(second->GetEndHour(), 0);
 	EXPECT_EQ(CWarList::GetInstance().GetActiveWars(), std::vector<CWar*>({second}));
 	EXPECT_EQ(CWarList::GetInstance().GetPreviousWars(), std::vector<CWar*>({first}));
 
