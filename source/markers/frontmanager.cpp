@@ -14,11 +14,9 @@
 #include "graphics/primitivescontainer.h"
 #include "graphics/texturehandler.h"
 #include "graphics/vertexdeclaration.h"
-#include "log/logstream.h"
 #include "markers/maplines.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
-#include "platform/posixsysteminterface.h"
 #include "units/unit.h"
 #include "units/unitplan.h"
 
@@ -29,14 +27,7 @@
 
 namespace
 {
-void ShowFatalAndExit(const char* text)
-{
-	LOG_STREAM(LOG_ERROR) << text << "\n";
-	ShowMessageBox("ERROR", text);
-	std::exit(1);
-}
-
-CFrontManager::TFatalHandler g_FatalHandler = &ShowFatalAndExit;
+CFrontManager::TFatalHandler g_FatalHandler = &ShowMapLineFatalAndExit;
 bool g_DeclarationFails = false;
 
 // Stream 0: the map position and (u, v), two floats each.
@@ -393,7 +384,7 @@ CFrontManager::~CFrontManager()
 
 void CFrontManager::SetFatalHandler(TFatalHandler handler)
 {
-	g_FatalHandler = handler != nullptr ? handler : &ShowFatalAndExit;
+	g_FatalHandler = handler != nullptr ? handler : &ShowMapLineFatalAndExit;
 }
 
 void CFrontManager::SetDeclarationFails(bool fails)

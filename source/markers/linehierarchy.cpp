@@ -10,12 +10,10 @@
 #include "graphics/kyvgraphics.h"
 #include "graphics/texturehandler.h"
 #include "graphics/vertexdeclaration.h"
-#include "log/logstream.h"
 #include "markers/maplines.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
-#include "platform/posixsysteminterface.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -25,14 +23,7 @@
 
 namespace
 {
-void ShowFatalAndExit(const char* text)
-{
-	LOG_STREAM(LOG_ERROR) << text << "\n";
-	ShowMessageBox("ERROR", text);
-	std::exit(1);
-}
-
-CLineHierarchyRenderer::TFatalHandler g_FatalHandler = &ShowFatalAndExit;
+CLineHierarchyRenderer::TFatalHandler g_FatalHandler = &ShowMapLineFatalAndExit;
 bool g_DeclarationFails = false;
 
 // Stream 0: the map position, three texture floats and the colour.
@@ -78,7 +69,7 @@ CLineHierarchyRenderer& CLineHierarchyRenderer::Get()
 
 void CLineHierarchyRenderer::SetFatalHandler(TFatalHandler handler)
 {
-	g_FatalHandler = handler != nullptr ? handler : &ShowFatalAndExit;
+	g_FatalHandler = handler != nullptr ? handler : &ShowMapLineFatalAndExit;
 }
 
 void CLineHierarchyRenderer::SetDeclarationFails(bool fails)

@@ -2,7 +2,10 @@
 
 #include "graphics/device.h"
 #include "graphics/primitivescontainer.h"
+#include "log/logstream.h"
+#include "platform/posixsysteminterface.h"
 
+#include <cstdlib>
 #include <cstring>
 
 void FillMapLineBuffers(CPrimitivesContainer& container, CDevice& device, CUnknown* declaration,
@@ -38,4 +41,11 @@ CMapLineDepthStates::~CMapLineDepthStates()
 {
 	m_Device.SetRenderState(D3DRS_ZENABLE, m_DepthTest);
 	m_Device.SetRenderState(D3DRS_ZWRITEENABLE, m_DepthWrite);
+}
+
+void ShowMapLineFatalAndExit(const char* text)
+{
+	LOG_STREAM(LOG_ERROR) << text << "\n";
+	ShowMessageBox("ERROR", text);
+	std::exit(1);
 }
