@@ -44,6 +44,10 @@
 #   mapmode_golden  the same after scripted clicks on the menu bar's "mapmode_6" and
 #              "OPENbutton": the diplomacy map mode with its button down and the message log
 #              open match GOLDEN.
+#   names_golden  the camera high above Europe (560, above the first terrain sheet height
+#              and the border cutoff) in the political map mode ("mapmode_2"): the country
+#              names bent over their land, the sea borders, the coasts' still outline and the
+#              rivers match GOLDEN.
 #   menu_golden  the same after Escape with nothing selected: the game menu on its main
 #              panel matches GOLDEN.
 #   orders_golden  the camera and the armour's selection of units_golden, then Ctrl with a right
@@ -201,7 +205,7 @@ case "$case_name" in
     cmp -s "$work/game/fresh.eug" "$work/game/second.eug" && pass "the second game saves as a fresh program's" \
       || fail "the saves differ: $(diff "$work/game/fresh.eug" "$work/game/second.eug" | head -4 | tr '\n' ' ')"
     ;;
-  golden|panels_golden|event_golden|mapmode_golden|menu_golden|units_golden|orders_golden|military_golden|brigade_golden|battle_panel_golden|combat_view_golden|air_orders_golden)
+  golden|panels_golden|event_golden|mapmode_golden|names_golden|menu_golden|units_golden|orders_golden|military_golden|brigade_golden|battle_panel_golden|combat_view_golden|air_orders_golden)
     unset SDL_VIDEODRIVER
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     script=()
@@ -217,6 +221,12 @@ case "$case_name" in
     elif [ "$case_name" = mapmode_golden ]; then
       printf '%s\n' 'frames 2' 'click menubar/mapmode_6' 'click menubar/OPENbutton' 'frames 4' >"$work/game/mapmode.txt"
       script=(--input-script mapmode.txt)
+    elif [ "$case_name" = names_golden ]; then
+      # The camera high above Europe (560, above the first terrain sheet height) in the
+      # political map mode: the country names bent over their land.
+      echo 'debug_map_camera = { x = 70 y = 45 zoom = 560 mapmode = 1 viewer = "GER" }' >>"$work/game/settings.txt"
+      printf '%s\n' 'frames 2' 'click menubar/mapmode_2' 'frames 4' >"$work/game/names.txt"
+      script=(--input-script names.txt)
     elif [ "$case_name" = units_golden ]; then
       # The camera fixed near the ground over Germany (its province names shown at once):
       # the Ruhr (15) left of Berlin (14), the Baltic above them, on the 1024 x 768 screen.
