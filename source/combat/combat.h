@@ -193,7 +193,8 @@ protected:
 	// The start report of the base (every kind runs it after preparing its sides).
 	void PostStartReport();
 	void PostBattleOverMessage(bool attackerLost);
-	// A land battle's count in every war between the sides (the game report's per-war line).
+	// A land battle's count in every war that set the sides' countries against each other
+	// (the game report's per-war line).
 	void CountLandBattle(const CCombatant& winner, const CCombatant& loser) const;
 	void FireOnActions(const CCombatant& winner, const CCombatant& loser, const char* won, const char* lost,
 	                   int kind);

@@ -243,31 +243,12 @@ void CCombat::FireOnActions(const CCombatant& winner, const CCombatant& loser, c
 	}
 }
 
-// Every war between the two sides counts the battle once, in the game year it ended in.
+// Every war that set the two sides' countries against each other counts the battle once,
+// in the game year it ended in.
 void CCombat::CountLandBattle(const CCombatant& winner, const CCombatant& loser) const
 {
-	const int year = GetCombatEnvironment().GetCurrentDate().GetYear();
-	const std::vector<CCountryTag>& ours = winner.GetCountries();
-	const std::vector<CCountryTag>& theirs = loser.GetCountries();
-	const auto warOf = [](const CCountryTag& a, const CCountryTag& b) -> CWar* {
-		const CCountry* country = a.GetCountry();
-		const CDiplomacyStatus* status = country != nullptr ? country->GetRelation(b.GetIndex()) : nullptr;
-		return status != nullptr ? status->GetWar() : nullptr;
-	};
-	for (size_t a = 0; a < ours.size(); ++a)
-		for (size_t b = 0; b < theirs.size(); ++b)
-		{
-			CWar* war = warOf(ours[a], theirs[b]);
-			if (war == nullptr)
-				continue;
-			// Counted already through an earlier pair of the two sides?
-			bool seen = false;
-			for (size_t c = 0; c <= a && !seen; ++c)
-				for (size_t d = 0; d < (c == a ? b : theirs.size()) && !seen; ++d)
-					seen = warOf(ours[c], theirs[d]) == war;
-			if (!seen)
-				war->AddLandBattle(year);
-		}
+	CWarList::GetInstance().CountLandBattle(GetCombatEnvironment().GetCurrentDate().GetYear(), winner.GetCountries(),
+	                                        loser.GetCountries());
 }
 
 // Status markers ------------------------------------------------------------------------------------

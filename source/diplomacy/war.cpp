@@ -166,6 +166,23 @@ bool CWarList::AreFightingTogether(const CCountryTag& a, const CCountryTag& b) c
 	return false;
 }
 
+void CWarList::CountLandBattle(int year, const std::vector<CCountryTag>& one, const std::vector<CCountryTag>& other)
+{
+	const auto anyOn = [](const std::vector<CCountryTag>& countries, const std::vector<CCountryTag>& side) {
+		return std::any_of(countries.begin(), countries.end(), [&side](const CCountryTag& tag) { return Holds(side, tag); });
+	};
+	for (const std::vector<CWar*>* list : {&m_Active, &m_Previous})
+		for (CWar* war : *list)
+		{
+			if (list == &m_Previous && (war->GetEndHour() == 0 || CKyvDate(war->GetEndHour()).GetYear() != year))
+				continue;
+			const std::vector<CCountryTag>& attackers = war->GetFoughtAttackers();
+			const std::vector<CCountryTag>& defenders = war->GetFoughtDefenders();
+			if ((anyOn(one, attackers) && anyOn(other, defenders)) || (anyOn(one, defenders) && anyOn(other, attackers)))
+				war->AddLandBattle(year);
+		}
+}
+
 bool CWarList::IsNameTaken(const CString& name) const
 {
 	for (const std::vector<CWar*>* list : {&m_Active, &m_Previous})

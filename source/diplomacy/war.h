@@ -99,8 +99,9 @@ public:
 	int GetStartHour() const;
 	// The hour one side was left empty and the war was over; 0 while it lasts.
 	int GetEndHour() const { return m_EndHour; }
-	// The land battles fought between its two sides, by game year, as the game report
-	// lists them.
+	// The land battles fought between a country of each side, in this war or in another
+	// that set them against each other, by game year, as the game report lists them
+	// (CWarList::CountLandBattle counts them).
 	void AddLandBattle(int year) { ++m_LandBattles[year]; }
 	// Every country that fought on a side, leaders first, in the order they joined, also
 	// after they have left (the report names a war's sides after its peace).
@@ -222,6 +223,13 @@ public:
 	CWar* FindWarBetween(const CCountryTag& a, const CCountryTag& b) const;
 	// Whether an active war holds a and b on one side.
 	bool AreFightingTogether(const CCountryTag& a, const CCountryTag& b) const;
+	// A land battle between the countries of one side and those of the other, in the game
+	// year given: every war that has a country of the battle's one side on one of its
+	// sides and a country of the other on the other (every country that fought there,
+	// also after it left) counts it once, the running wars and those ended in that year.
+	// So a battle between two countries counts in each war that set them against each
+	// other that year, also one whose pair another war took over.
+	void CountLandBattle(int year, const std::vector<CCountryTag>& one, const std::vector<CCountryTag>& other);
 	// Whether a war of either list bears exactly that name.
 	bool IsNameTaken(const CString& name) const;
 	// Deletes every war; the statuses forget them (a game being cleared).

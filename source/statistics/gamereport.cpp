@@ -422,8 +422,11 @@ constexpr int WAR_YEAR_HOURS = 90 * 24;
 
 // One line per war between countries (rebels' wars left out) that ran within the
 // report's hours: its sides, its dates, whether the sides share a land border, its land
-// battles by year, and the years it ran in for at least WAR_YEAR_HOURS without one.
-// Then the count of wars between land neighbours with such a year.
+// battles by year and the years it ran in for at least WAR_YEAR_HOURS without one. A war's
+// land battles are those fought between a country of each of its sides, in any war that
+// set the two against each other (CWarList::CountLandBattle): that is how a player judges
+// whether two countries at war fight, also where another war took their pair over. Then
+// the count of wars between land neighbours with such a year.
 std::string WarLines(int firstHour, int nowHour)
 {
 	CTextTable table({"attackers", "defenders", "began", "ended", "border", "land battles by year", "quiet years"}, true);
@@ -499,8 +502,9 @@ const char* const HEADER =
 	"  armies sharing a name: names that more than one army unit of one country carries.\n"
 	"  wars (at the end): every war between countries of the game, with every country that fought on\n"
 	"    each side; border: a country of each side owns a province next to one of the other's, over\n"
-	"    land or a river, at the report's date; land battles by game year; quiet years: the years it\n"
-	"    ran in for three months or more without a land battle.\n\n";
+	"    land or a river, at the report's date; land battles by game year: those fought between a\n"
+	"    country of each side, in this war or in another that set the two against each other; quiet\n"
+	"    years: the years it ran in for three months or more without such a battle.\n\n";
 }  // namespace
 
 CString FormatGameReport(const std::vector<CCountry*>& countries, const CKyvDate& now)
