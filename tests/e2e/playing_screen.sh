@@ -47,7 +47,8 @@
 #   names_golden  the camera high above Europe (560, above the first terrain sheet height
 #              and the border cutoff) in the political map mode ("mapmode_2"): the country
 #              names bent over their land, the sea borders, the coasts' still outline and the
-#              rivers match GOLDEN.
+#              rivers match GOLDEN (its null form, the draws by pass, is MapScenes in
+#              game_tests).
 #   menu_golden  the same after Escape with nothing selected: the game menu on its main
 #              panel matches GOLDEN.
 #   orders_golden  the camera and the armour's selection of units_golden, then Ctrl with a right

@@ -24,7 +24,8 @@
 #                 its coasts and waves, matches the golden image.
 #   map_diplomacy near the ground (60) over Germany, in the in-game diplomacy map mode
 #                 seen by Germany: with the province names (shown at once, not faded in).
-#   map_terrain   the same in the terrain map mode, the one that also draws the trees.
+#   map_terrain   the same in the terrain map mode, the one that also draws the trees (its
+#                 null form, the draws by pass, is MapScenes in game_tests).
 #   map_rivers    near the ground (60) over the Volga and the Don that flows into it, in
 #                 the terrain map mode, the Mississippi at the right edge.
 #   no_glx        under Xvfb without its GL extension: the null back end draws instead.
