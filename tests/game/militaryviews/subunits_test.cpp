@@ -177,7 +177,7 @@ TEST_F(SubUnits, FleetsCountTheirShipsByKindAndShowTheirStackingPenalty)
 	    {"battleship", "carrier", "destroyer", "destroyer", "destroyer", "transport_ship", "submarine"});
 	CWindowForSubUnitsEntry block(&Screen(), &fleet, &m_Panel);
 	// The carrier is a capital ship; the transport and the submarine are the others.
-	EXPECT_EQ(Text(block, "header"), CString("2 capital ships, 3 escorts, 2 others"));
+	EXPECT_EQ(Text(block, "header"), CString("Capital: 2, escorts: 3, other: 2"));
 	EXPECT_EQ(Text(block, "positioning"), CString("\xA7G" "0%\xA7W"));
 	// Ships have no combat width strip, even once the row is shown.
 	const auto& first = *static_cast<CSubUnitEntry*>(block.GetList()->GetItems().GetHeadData());
@@ -197,7 +197,7 @@ TEST_F(SubUnits, FleetsCountTheirShipsByKindAndShowTheirStackingPenalty)
 	// The air: fighters and bombers.
 	CUnit& air = MakeUnit<CAir>({"interceptor", "tactical_bomber", "cas", "cag"});
 	CWindowForSubUnitsEntry wings(&Screen(), &air, &m_Panel);
-	EXPECT_EQ(Text(wings, "header"), CString("2 fighters, 2 bombers"));
+	EXPECT_EQ(Text(wings, "header"), CString("Fighters: 2, bombers: 2"));
 }
 
 TEST_F(SubUnits, SelectOpensTheBrigadeViewOnceAndAPressMakesItTheBrowsersSubUnit)
