@@ -268,7 +268,7 @@ void CUnitStatusEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) c
 	{
 		const int hours = unit->GetAttackDelayHours().GetTruncated();
 		CLocalisedText text(CString(unit->IsOrderOfType("strategic_redeployment") ? "UW_STRATDEPLOYMENT_DELAY" : "UW_ATTACK_DELAY"));
-		text.AddStringArgument(CString("HOURS"), CString(std::to_string(hours).c_str()));
+		text.AddIntArgument(CString("HOURS"), hours);
 		CKyvDate until = GetCurrentGameState() != nullptr ? GetCurrentGameState()->GetCurrentDate() : CKyvDate();
 		until.AddHours(hours);
 		text.AddStringArgument(CString("DATE"), until.ToDisplayString());

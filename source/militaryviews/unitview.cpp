@@ -378,7 +378,7 @@ void CUnitView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 		else if (unit.GetLowestOrganisation() < CFixedPoint::FromRaw(1000))
 			key = "UV_NO_MORALE";
 		CLocalisedText text{CString(key)};
-		text.AddStringArgument(CString("HOURS"), CString(std::to_string(unit.GetAttackDelay()).c_str()));
+		text.AddIntArgument(CString("HOURS"), unit.GetAttackDelay());
 		text.AddStringArgument(CString("STR"), CString(unit.GetLowestStrength(), 1));
 		text.AddStringArgument(CString("NEED"), CString(CFixedPoint::FromRaw(std::string(key) == "UV_NO_MORALE" ? 1000 : 100), 1));
 		text.AddStringArgument(CString("ORG"), CString(unit.GetLowestOrganisation(), 1));

@@ -54,7 +54,8 @@ protected:
 		// The alerts' texts, "AND" and the countries' names, before the screen makes its
 		// alert manager.
 		std::string texts;
-		for (const char* file : {"/localisation/alerts.csv", "/localisation/messages.csv", "/localisation/countries.csv"})
+		for (const char* file : {"/localisation/alerts.csv", "/localisation/messages.csv", "/localisation/countries.csv",
+		                         "/localisation/core.csv"})
 		{
 			std::ifstream csv(std::string(ZORV_DATA) + file, std::ios::binary);
 			texts.append(std::istreambuf_iterator<char>(csv), std::istreambuf_iterator<char>());

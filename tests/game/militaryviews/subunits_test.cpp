@@ -169,6 +169,10 @@ TEST_F(SubUnits, TheBlockListsHighestPriorityFirstWithEachRowsFigures)
 	EXPECT_EQ(Text(block, "header"), CString("5 brigades"));
 	block.Refresh();
 	EXPECT_FALSE(block.NeedsRelayout());
+
+	// One brigade reads in the noun's own singular (the localisation's "BRIGADE").
+	CWindowForSubUnitsEntry alone(&Screen(), &MakeUnit<CArmy>({"infantry_brigade"}), &m_Panel);
+	EXPECT_EQ(Text(alone, "header"), CString("1 brigade"));
 }
 
 TEST_F(SubUnits, FleetsCountTheirShipsByKindAndShowTheirStackingPenalty)
@@ -198,6 +202,8 @@ TEST_F(SubUnits, FleetsCountTheirShipsByKindAndShowTheirStackingPenalty)
 	CUnit& air = MakeUnit<CAir>({"interceptor", "tactical_bomber", "cas", "cag"});
 	CWindowForSubUnitsEntry wings(&Screen(), &air, &m_Panel);
 	EXPECT_EQ(Text(wings, "header"), CString("Fighters: 2, bombers: 2"));
+	CWindowForSubUnitsEntry fighter(&Screen(), &MakeUnit<CAir>({"interceptor"}), &m_Panel);
+	EXPECT_EQ(Text(fighter, "header"), CString("Fighters: 1, bombers: 0"));
 }
 
 TEST_F(SubUnits, SelectOpensTheBrigadeViewOnceAndAPressMakesItTheBrowsersSubUnit)

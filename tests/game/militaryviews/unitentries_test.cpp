@@ -50,7 +50,7 @@ protected:
 	void SetUp() override
 	{
 		std::string joined;
-		for (const char* file : {"unitstatus.csv", "unitpanels.csv", "units.csv", "ai_military.csv"})
+		for (const char* file : {"unitstatus.csv", "unitpanels.csv", "units.csv", "ai_military.csv", "core.csv"})
 		{
 			std::ifstream csv(std::string(ZORV_DATA) + "/localisation/" + file, std::ios::binary);
 			joined += std::string(std::istreambuf_iterator<char>(csv), {}) + "\n";
@@ -197,6 +197,8 @@ TEST_F(UnitEntries, TheStatusRowShowsTheDivisionsStateWithItsTooltipsAndCentresT
 	EXPECT_EQ(Tooltip(entry, "unitstatus_delay"), "Regrouping for 0 hours") << "HOURS cut to whole hours";
 	division->SetAttackDelayHours(CFixedPoint::FromRaw(36500));
 	EXPECT_EQ(Tooltip(entry, "unitstatus_delay"), "Regrouping for 36 hours");
+	division->SetAttackDelayHours(CFixedPoint::FromRaw(1000));
+	EXPECT_EQ(Tooltip(entry, "unitstatus_delay"), "Regrouping for 1 hour") << "the count's own form of the noun";
 	EXPECT_EQ(Tooltip(entry, "unitstatus_dugin").find("Dug in: 1 of at most "), 0u) << Tooltip(entry, "unitstatus_dugin");
 	EXPECT_EQ(Tooltip(entry, "unitbase"), Localised("UW_SUPPLIES_FROM"));
 	EXPECT_EQ(Tooltip(entry, "unitbase", true), Text(entry, "unitbase"));
