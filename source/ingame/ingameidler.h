@@ -682,7 +682,7 @@ public:
 	// The single unit panel's left edge: the browser's width while it is shown, else the
 	// open side menu's.
 	void PlaceSingleUnitPanel();
-	int GetOpenSideMenu() const { return m_OpenSideMenu; }
+	int GetOpenSideMenu() const override { return m_OpenSideMenu; }
 	bool IsSideMenuOpen() const { return m_OpenSideMenu >= 0; }
 	void CloseSideMenus() override;
 	// Each shown menu is shown and filled again (new headquarters).

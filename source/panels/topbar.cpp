@@ -228,7 +228,9 @@ bool CTopBar::Reload()
 	}
 	m_ShownPaused = -1;
 	UpdatePauseButton();
+	// The new window's side-menu buttons show the open menu, if any.
 	m_SelectedSideMenu = -1;
+	UpdateSideMenuButtons();
 	// The player's skin went with the old window.
 	if (reloading)
 		ApplySkin();
@@ -395,13 +397,23 @@ void CTopBar::OnSideMenu(void* button)
 		if (candidate == nullptr || static_cast<void*>(static_cast<TButton*>(candidate)) != button)
 			continue;
 		m_pHost->ToggleSideMenu(SIDE_MENU_INDEX[slot]);
-		// The button of the open menu shows frame 2, the others frame 1.
-		const bool open = m_SelectedSideMenu != SIDE_MENU_INDEX[slot];
-		m_SelectedSideMenu = open ? SIDE_MENU_INDEX[slot] : -1;
-		for (int other = 0; other < SIDE_MENU_COUNT; ++other)
-			SetButtonFrame(SIDE_MENU_BUTTONS[other], other == slot && open ? 2 : 1);
+		// The buttons show what the host did (a click may also close the menu).
+		m_SelectedSideMenu = -2;
+		UpdateSideMenuButtons();
 		return;
 	}
+}
+
+void CTopBar::UpdateSideMenuButtons()
+{
+	if (m_pHost == nullptr)
+		return;
+	const int open = m_pHost->GetOpenSideMenu();
+	if (open == m_SelectedSideMenu)
+		return;
+	m_SelectedSideMenu = open;
+	for (int slot = 0; slot < SIDE_MENU_COUNT; ++slot)
+		SetButtonFrame(SIDE_MENU_BUTTONS[slot], SIDE_MENU_INDEX[slot] == open ? 2 : 1);
 }
 
 void CTopBar::ToggleOutliner()
@@ -523,6 +535,7 @@ void CTopBar::Update()
 		m_ShownTag = tag;
 	}
 	SetButtonFrame("speed_indicator", GetSpeedFrame(m_pHost != nullptr && m_pHost->IsPaused(), state->GetGameSpeed()));
+	UpdateSideMenuButtons();
 	UpdateOutliner();
 }
 
@@ -551,6 +564,13 @@ void CTopBar::UpdateOutliner()
 	{
 		ToggleOutliner();
 		m_OutlinerSuppressed = false;
+	}
+	// The button follows the outliner however it was closed or opened.
+	if (auto* outliner = dynamic_cast<CGuiButton*>(button))
+	{
+		const int frame = m_pHost->IsOutLinerShown() ? 2 : 1;
+		if (outliner->GetFixedFrame() != frame)
+			outliner->SetFixedFrame(frame);
 	}
 }
 

@@ -48,6 +48,8 @@ public:
 	// Opens the map side menu (0 provinces, 1 army, 2 naval, 3 air, 4 combat, 5
 	// deploy), or closes it when it is the open one.
 	virtual void ToggleSideMenu(int index) = 0;
+	// The index of the side menu open now, however it opened or closed (-1: none).
+	virtual int GetOpenSideMenu() const = 0;
 	// The outliner beside the map.
 	virtual void ToggleOutLiner() = 0;
 	virtual bool IsOutLinerShown() const = 0;
@@ -101,7 +103,8 @@ public:
 	CFixedWindow* GetWindow() const;
 	bool IsShown() const;
 	bool IsOutlinerSuppressed() const { return m_OutlinerSuppressed; }
-	// The side menu the top bar's buttons last opened (-1: none).
+	// The side menu whose button is shown pressed (-1: none): the host's open one as of
+	// the last update or side-menu click.
 	int GetSelectedSideMenu() const { return m_SelectedSideMenu; }
 
 	// The texts the top bar writes, for any country and values (exposed for the tests).
@@ -141,6 +144,10 @@ private:
 	void OnPause();
 	void OnSideMenu(void* button);
 	void UpdateOutliner();
+	// The side-menu buttons follow the host's open menu: its button frame 2, the others
+	// frame 1 (set only when the open menu changes), so that a menu closed or opened
+	// elsewhere (a country panel, the deployment alert, the menu's own end) shows.
+	void UpdateSideMenuButtons();
 	void FillCountry(CCountry& country);
 	void FillTooltip(STooltip& tooltip, const CString& name, CCountry& country) const;
 

@@ -267,6 +267,33 @@ TEST_F(TopBar, TheSideMenuButtonsOpenOneMenuAndShowWhichAndTheMenuAndLedgerButto
 	EXPECT_EQ(Screen().GetOpenSideMenu(), -1);
 	EXPECT_EQ(Frame("button_viewair"), 1);
 
+	// The buttons follow the menus, however they open and close: a country panel closes
+	// the army menu, whose button then stands up again, and its next click opens it.
+	Click("button_viewarmy");
+	Click("topbarbutton_diplo");
+	EXPECT_EQ(Screen().GetOpenSideMenu(), -1);
+	EXPECT_EQ(Frame("button_viewarmy"), 1);
+	Screen().GetCountryView(0)->OnClose();
+	Click("button_viewarmy");
+	EXPECT_EQ(Screen().GetOpenSideMenu(), 1);
+	EXPECT_EQ(Frame("button_viewarmy"), 2);
+	// A menu the screen opens itself (as the deployment alert does) presses its button.
+	Screen().ToggleSideMenu(2);
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Frame("button_viewnaval"), 2);
+	EXPECT_EQ(Frame("button_viewarmy"), 1);
+	Screen().CloseSideMenus();
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Frame("button_viewnaval"), 1);
+	// The outliner's button too.
+	const bool outliner = Screen().IsOutLinerShown();
+	Screen().ToggleOutLiner();
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Frame("topbar_outlinerbutton"), outliner ? 1 : 2);
+	Screen().ToggleOutLiner();
+	m_pFixture->RunFrames(1);
+	EXPECT_EQ(Frame("topbar_outlinerbutton"), outliner ? 2 : 1);
+
 	Click("topbar_menubutton");
 	EXPECT_TRUE(Screen().IsGameMenuShown());
 	Screen().CloseGameMenu();
