@@ -696,10 +696,7 @@ def combat_view_pictures():
     n + 1 filled to n percent), the combat events' and the goods' small icons, the combat
     width strip (5 frames), the ships of both sides (2 frames each), an icon a combat
     modifier type, the invisible marks of the side windows' places, and one province's own
-    picture (Alsace, province 11) as a DDS file. The view's own window box is the windows'
-    box made opaque: the view covers the middle of the map, whose counters and names would
-    show through its rows."""
-    write('data/gfx/interface/combat_window_box.tga', tile_box(32, 64, [(40, 56, 80)], 8, 255))
+    picture (Alsace, province 11) as a DDS file."""
     write('data/gfx/interface/combat_bg.tga', picture(200, 90, (64, 88, 56), (112, 96, 64), 10))
     write('data/gfx/interface/combat_naval_bg.tga', picture(200, 90, (40, 72, 120), (16, 32, 72), 12))
     write('data/gfx/interface/combat_air_bg.tga', picture(200, 90, (96, 136, 200), (176, 200, 232), 8))
@@ -797,6 +794,10 @@ def main():
           framed_sheet(128, 32, [(40, 48, 64), (24, 32, 48), (64, 72, 96), (72, 72, 72)], (176, 160, 112)))
     # Two frames of 32 x 64 for the nine-part box.
     write('data/gfx/interface/tile_box.tga', tile_box(32, 64, [(40, 56, 80), (96, 72, 32)], 8))
+    # The same box made opaque ("GFX_window_bg_opaque"), for the windows that stand over
+    # the middle of the map (the combat view, the orders views), whose counters and names
+    # would show through the see-through middle.
+    write('data/gfx/interface/window_box_opaque.tga', tile_box(32, 64, [(40, 56, 80)], 8, 255))
     # The box behind the tooltips' texts (interface/core.gfx, "GFX_tooltip_box").
     write('data/gfx/interface/tooltip_box.tga', tooltip_box(16, (20, 24, 32), (176, 160, 112)))
     # The playing screen's menu bar: the small buttons of the map modes and the tools,
