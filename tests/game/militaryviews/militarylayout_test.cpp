@@ -11,6 +11,8 @@
 #include "graphics/nullbackend.h"
 #include "graphics/texturehandler.h"
 #include "gui/listbox.h"
+#include "gui/textbox.h"
+#include "gui/textobject.h"
 #include "gui/window.h"
 #include "map/province.h"
 #include "militaryviews/brigadeview.h"
@@ -20,6 +22,7 @@
 #include "militaryviews/singleunitpanel.h"
 #include "militaryviews/subunitentry.h"
 #include "militaryviews/unitview.h"
+#include "panels/outliner.h"
 #include "orders/order.h"
 #include "units/unit.h"
 
@@ -63,6 +66,19 @@ void ExpectApart(const std::vector<SViewRect>& rects)
 			                   << one.bottom << ") overlaps " << two.name << " (" << two.left << "," << two.top
 			                   << ")-(" << two.right << "," << two.bottom << ")";
 		}
+}
+
+// The box a text gadget draws its text in, on the screen.
+SViewRect RectOfText(const std::string& name, const CInstantTextBox* box)
+{
+	EXPECT_NE(box, nullptr) << name;
+	if (box == nullptr || box->GetTextObject() == nullptr)
+		return {name, 0, 0, 0, 0};
+	const CTextObject& text = *box->GetTextObject();
+	const std::pair<float, float> corner = text.GetScreenCorner();
+	const int left = static_cast<int>(corner.first);
+	const int top = static_cast<int>(corner.second);
+	return {name, left, top, left + text.GetBoxWidth(), top + text.GetBoxHeight()};
 }
 
 class MilitaryLayout : public MilitaryViews::CViewScene
@@ -192,6 +208,49 @@ TEST_F(MilitaryLayout, TheSingleUnitPanelStandsBesideTheBrowser)
 	EXPECT_GE(counts[0], static_cast<int>(browser.GetRows().size()));
 	// The panel's row of its unit, and one a sub-unit in its block.
 	EXPECT_EQ(counts[1], 1 + armies[0]->GetSubUnitCount());
+}
+
+// The paused game's label and the network game's pause box below the top bar stand clear
+// of the widest left column (the browser with the single unit panel beside it, whose title
+// bar with its "oob_button" covered the label), of a side menu with the panel beside it,
+// and of the outliner.
+TEST_F(MilitaryLayout, ThePauseTextsStandClearOfTheLeftColumnAndTheOutliner)
+{
+	std::vector<CUnit*> armies = ArmiesIn(14);
+	ASSERT_FALSE(armies.empty());
+	Fixture().SelectOnly({armies[0]});
+	CSingleUnitPanel& panel = Screen().GetSingleUnitPanel();
+	ASSERT_TRUE(panel.IsShown());
+	// A network game paused by a player: the label and the box with the player's name.
+	Screen().TogglePause();
+	Screen().SetMultiplayer(true);
+	Screen().SetPauseText(false, CString("Anna"));
+	Fixture().RunFrames(1);
+	ASSERT_TRUE(Screen().GetPauseText(0)->IsShown());
+	ASSERT_TRUE(Screen().GetPauseText(1)->IsShown());
+	std::vector<SViewRect> rects{RectOfText("pause label", Screen().GetPauseText(0)),
+	                            RectOfText("network pause box", Screen().GetPauseText(1))};
+	if (COutLiner* outliner = Screen().GetOutLiner(); outliner != nullptr && outliner->GetWindow() != nullptr)
+		rects.push_back(RectOf("outliner", outliner->GetWindow()));
+	ClickOn(panel.GetWindow()->GetButton(CString("oob_button")));
+	ASSERT_TRUE(Screen().GetOOBBrowser().IsShown());
+	std::vector<SViewRect> beside = rects;
+	beside.push_back(RectOf("browser", Screen().GetOOBBrowser().GetWindow()));
+	beside.push_back(RectOf("single unit panel", panel.GetWindow()));
+	ExpectApart(beside);
+
+	// The army menu with the panel beside it.
+	ClickOn(panel.GetWindow()->GetButton(CString("oob_button")));
+	Screen().ToggleSideMenu(1);
+	Fixture().RunFrames(1);
+	Fixture().SelectOnly({armies[0]});
+	ASSERT_TRUE(panel.IsShown());
+	ASSERT_TRUE(Screen().IsSideMenuOpen());
+	std::vector<SViewRect> withMenu = rects;
+	withMenu.push_back(RectOf("side menu", Screen().GetSideMenu(1)->GetWindow()));
+	withMenu.push_back(RectOf("single unit panel", panel.GetWindow()));
+	ExpectApart(withMenu);
+	Screen().SetMultiplayer(false);
 }
 
 // One army selected: its first sub-unit row's "select" opens the brigade view, which stands
