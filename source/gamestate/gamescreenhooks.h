@@ -2,7 +2,8 @@
 // What the game state asks of the screen of the running game and tells it as the hours
 // pass: the session that commands go out through, whether the game is played over the
 // network, posting a command, the notice that the game went out of step, the units'
-// graphics and selection, and the tick's hourly, daily, monthly and yearly notices. The
+// graphics and selection, the views to refresh after a province changes hands, and the
+// tick's hourly, daily, monthly and yearly notices. The
 // game state holds its screen by pointer only and never includes it: it calls these hooks,
 // which the screens install (ingame/idlergamehooks.h). Until they do (a program without a
 // screen) the default ones answer as no screen would: no session, a game on this machine
@@ -51,6 +52,11 @@ public:
 	virtual void Deselect(CKyvIdler& screen, CUnit& unit) { (void)screen, (void)unit; }
 	// The unit leaves the screen's selection and joins it again at its end.
 	virtual void Reselect(CKyvIdler& screen, CUnit& unit) { (void)screen, (void)unit; }
+
+	// The screen refreshes its views of what changed with its next frame: mask as its
+	// dirty flags (1 a province's view on the map, 256 the overview), id the province
+	// (0 none, -1 all).
+	virtual void InvalidateViews(CKyvIdler& screen, int mask, int id) { (void)screen, (void)mask, (void)id; }
 
 	// The tick's notices, after its updates.
 	virtual void OnNewHour(CKyvIdler& screen) { (void)screen; }

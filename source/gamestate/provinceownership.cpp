@@ -12,6 +12,7 @@
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/gamescreenhooks.h"
 #include "log/logstream.h"
 #include "map/areagroup.h"
 #include "map/areaborder.h"
@@ -304,9 +305,15 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 	if (apply && oldCountry)
 		oldCountry->RecalculateActingCapital();
 
-	// 13. A province on screen asks for every country's views to be refreshed.
+	// 13. A province on screen has its view on the map (its borders, its colour, the
+	// country names) and the overview refreshed, and asks for every country's views to be
+	// refreshed.
 	if (m_pIdler)
+	{
+		GetGameScreenHooks().InvalidateViews(*m_pIdler, 1, m_Id);
+		GetGameScreenHooks().InvalidateViews(*m_pIdler, 256, 0);
 		GetCountryEnvironment().AddRefreshRequest(-1);
+	}
 	// The computer players hear of the change last, with the state complete.
 	RaiseAIEvent(AI_EVENT_PROVINCE_CONTROLLER_CHANGED, old, *this);
 }
@@ -317,6 +324,7 @@ void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool reco
 	// 1. The rebels never own provinces.
 	if (tag.GetIndex() == m_Owner.GetIndex() || tag.IsRebel())
 		return;
+	const CCountryTag oldOwner = m_Owner;
 	// 2.
 	if (recordHistory)
 	{
@@ -341,9 +349,15 @@ void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool reco
 	// 4. A province without a controller is held by its owner.
 	if (m_Controller.IsNull() && !tag.IsNull())
 		SetController(tag, date, false, false, true);
-	// 5.
+	// 5. On screen: the province's view when the old or the new owner holds it, the
+	// overview, every country's views.
 	if (m_pIdler)
+	{
+		if (m_Controller == tag || m_Controller == oldOwner)
+			GetGameScreenHooks().InvalidateViews(*m_pIdler, 1, m_Id);
+		GetGameScreenHooks().InvalidateViews(*m_pIdler, 256, 0);
 		GetCountryEnvironment().AddRefreshRequest(-1);
+	}
 }
 
 void CProvince::SetOwnerAndController(const CCountryTag& tag, const CKyvDate& date, bool apply, bool rebuildGroups,

@@ -46,6 +46,11 @@ void CIdlerGameHooks::Reselect(CKyvIdler& screen, CUnit& unit)
 	screen.AddToSelection(&unit);
 }
 
+void CIdlerGameHooks::InvalidateViews(CKyvIdler& screen, int mask, int id)
+{
+	screen.InvalidateViews(mask, id);
+}
+
 void CIdlerGameHooks::OnNewHour(CKyvIdler& screen)
 {
 	screen.OnNewHour();

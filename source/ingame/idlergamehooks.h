@@ -15,6 +15,7 @@ public:
 	CGraphicsOwner* GetGraphicsOwner(CKyvIdler& screen) const override;
 	void Deselect(CKyvIdler& screen, CUnit& unit) override;
 	void Reselect(CKyvIdler& screen, CUnit& unit) override;
+	void InvalidateViews(CKyvIdler& screen, int mask, int id) override;
 	void OnNewHour(CKyvIdler& screen) override;
 	void OnNewDay(CKyvIdler& screen) override;
 	void OnNewMonth(CKyvIdler& screen) override;

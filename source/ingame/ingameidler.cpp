@@ -192,6 +192,7 @@ CInGameIdler::~CInGameIdler()
 	m_pMultiplayerHandler.reset();
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetIdler() == this)
 		state->SetIdler(nullptr);
+	ForgetMapIdler();
 	if (m_pGraphics != nullptr && CGraphics::GetInstance() == m_pGraphics)
 		m_pGraphics->UnregisterLostDeviceInterface(this);
 	if (CSelectionList::GetCurrent() == &m_Selection)
@@ -318,6 +319,12 @@ CMapCamera* CInGameIdler::GetCamera() const
 	return m_pApplication != nullptr ? m_pApplication->GetMapView() : m_pOwnCamera;
 }
 
+void CInGameIdler::ForgetMapIdler()
+{
+	if (CMap* gameMap = CMap::GetInstance(); gameMap != nullptr && gameMap->GetIdler() == this)
+		gameMap->SetIdler(nullptr);
+}
+
 void CInGameIdler::EnterMap()
 {
 	if (m_pGraphics == nullptr)
@@ -341,6 +348,10 @@ void CInGameIdler::EnterMap()
 	m_pMapView->CopyCamera(*camera);
 	m_pMapView->UpdateFrustum();
 	SetGraphicalMap(map);
+	// The provinces tell the screen that shows them of a change of hands (their borders,
+	// colours and the country names follow).
+	if (CMap* gameMap = CMap::GetInstance())
+		gameMap->SetIdler(this);
 	// The modes that colour by the viewer (diplomacy, knowledge, relations) view as the player.
 	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && CMap::GetInstance())
 		CMap::GetInstance()->SetMapModeCountry(state->GetPlayerTag());
@@ -403,6 +414,7 @@ void CInGameIdler::Leave()
 	// The figures' parts stand in the map's groups: they go before the map can.
 	m_pUnitGraphics->Clear();
 	m_pUnitGraphics->SetMap(nullptr);
+	ForgetMapIdler();
 	SetGraphicalMap(nullptr);
 	ReleaseInterface();
 	// The handler stops listening while the session is sure to be there: the program's

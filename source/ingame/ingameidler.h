@@ -949,6 +949,8 @@ private:
 	void ComposeProfiling();
 	void DrawNotices();
 	void EnterMap();
+	// The map's provinces no longer name this screen as the one that shows them.
+	void ForgetMapIdler();
 	// The windows of the screen: made and placed on entering, taken off on leaving.
 	void BuildInterface();
 	void ReleaseInterface();
