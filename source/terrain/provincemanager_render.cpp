@@ -169,8 +169,9 @@ void CProvinceManager::Render(CMapCamera& camera, CCameraView& view)
 	DrawBeaches();
 	device->SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
 	device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+	// The ripples flow by the waves' clock: the screen's fixed frame time where it has one.
 	if ((mask & 0x80) && m_pRiverManager)
-		m_pRiverManager->Draw(camera, view, static_cast<float>(GetClockTime()));
+		m_pRiverManager->Draw(camera, view, static_cast<float>(m_pWaveClock ? m_pWaveClock->GetTime() : GetClockTime()));
 	if ((mask & 0x2) && m_pBorderManager && zoom < m_pMap->GetBorderCutoff())
 		DrawProvinceBorders();
 	device->SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());

@@ -14,7 +14,7 @@
 // each). Anything else is no river.
 //
 //     CRiverManager rivers(&provinceManager, graphics, 50, 50, columns, rows);
-//     every frame: rivers.Draw(mapCamera, cameraView, static_cast<float>(GetClockTime()));
+//     every frame: rivers.Draw(mapCamera, cameraView, seconds);   // the waves' clock
 //
 // The buffers live in the managed pool and are never rewritten: nothing to do on device
 // loss. A ring of river pixels that reaches neither water nor a junction stops where the

@@ -6,9 +6,9 @@
 // stretch; for a mouth piece, tex0 is the mouth texture and u picks the mouth's column.
 // The second set runs along the whole river (v a third per vertex) and lays the ripples
 // of "tex1" along it. The water's colour comes from the water colour map ("tex3") at the
-// pixel's place on the map. "vTime" (the engine clock's seconds) is taken but moves
-// nothing: that clock runs in real time even where the frames' time is fixed, so moving
-// ripples would make no two screenshots of the map alike.
+// pixel's place on the map. The ripples flow downstream by "RippleSpeed" ripple textures
+// a second of "vTime", the map's wave clock (the screen's own on a fixed frame time, so
+// that screenshots show them where every run does); at 0, as here, they stand still.
 #parameters
 uniform mat4 WorldMatrix;
 uniform mat4 ViewMatrix;
@@ -21,6 +21,7 @@ uniform float ColorMapTextureWidth = 256.0;
 uniform float MapWidth = 256.0;
 uniform float MapHeight = 128.0;
 uniform float vTime;
+uniform float RippleSpeed = 0.0;
 uniform vec4 RiverTint = vec4(0.55, 0.7, 0.95, 1.0);
 uniform sampler2D tex0;
 uniform sampler2D tex1;
@@ -54,7 +55,7 @@ void main()
 	vec2 uv = vec2(mapPos.x / MapWidth, 1.0 - mapPos.y / MapHeight) *
 	          vec2(ColorMapWidth / ColorMapTextureWidth, ColorMapHeight / ColorMapTextureHeight);
 	vec3 water = texture(tex3, uv).rgb * RiverTint.rgb;
-	float ripple = texture(tex1, vec2(flow.x, flow.y * 0.25)).r;
+	float ripple = texture(tex1, vec2(flow.x, flow.y * 0.25 - vTime * RippleSpeed)).r;
 	fragColor = vec4(water * body.rgb * (0.8 + 0.4 * ripple), body.a);
 }
 #technique RiverShader

@@ -12,6 +12,7 @@
 #include "graphics/nullbackend.h"
 #include "graphics/primitivescontainer.h"
 #include "log/logstream.h"
+#include "platform/clock.h"
 #include "terrain/provincemanager.h"
 #include "terrain/rivermanager.h"
 
@@ -316,5 +317,23 @@ TEST(RiverManager, TheFrameDrawsTheRiversInViewAndTheirCopiesAcrossTheSeam)
 	fixture.Manager().ReloadGraphics();
 	EXPECT_EQ(rivers.GetRiverCount(), 1u);
 	EXPECT_EQ(frame(391.0f), 1);
+	// The ripples take the waves' clock (the screen's, on a fixed frame time).
+	CManualTimeSource time;
+	CMonotonicClock clock(&time);
+	clock.Start();
+	time.Advance(12.5);
+	fixture.Manager().SetWaveClock(&clock);
+	EXPECT_EQ(frame(391.0f), 1);
+	int timed = 0;
+	for (const SNullDraw& draw : fixture.Graphics().Backend().GetDrawLog())
+		if (draw.technique == CRiverManager::EFFECT_NAME)
+			for (const auto& [name, value] : draw.effectFloats)
+				if (name == CString("vTime"))
+				{
+					++timed;
+					EXPECT_FLOAT_EQ(value, 12.5f);
+				}
+	EXPECT_EQ(timed, 1);
+	fixture.Manager().SetWaveClock(nullptr);
 	options = saved;
 }
