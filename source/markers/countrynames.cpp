@@ -206,6 +206,25 @@ void CCountryNames::SpreadText(const std::string& name, int blanks, std::string&
 	}
 }
 
+std::string CCountryNames::SpreadToFill(const std::string& name, float size, float length, float& width,
+                                        const std::function<float(const std::string&)>& measure)
+{
+	std::string text = name;
+	std::string spread;
+	for (int blanks = 1; width * size / length < SPREAD_TARGET; ++blanks)
+	{
+		SpreadText(name, blanks, spread);
+		if (static_cast<int>(spread.size()) > LONGEST_TEXT)
+			break;
+		const float wider = measure(spread);
+		if (!(wider > width))
+			break;
+		width = wider;
+		text = spread;
+	}
+	return text;
+}
+
 // --- the area
 
 bool CCountryNames::CollectArea(int tagIndex, int capital)
@@ -364,19 +383,9 @@ void CCountryNames::LayOutCountryName(int tagIndex)
 	if (!NameFitsLine(characters, length, size) || characters < 2)
 		return clear();
 	// 9. Spreading, while the width still grows and the font can draw the text.
-	std::string text = name;
-	std::string spread;
-	for (int blanks = 1; width * size / length < SPREAD_TARGET; ++blanks)
-	{
-		SpreadText(name, blanks, spread);
-		if (static_cast<int>(spread.size()) > LONGEST_TEXT)
-			break;
-		const float wider = static_cast<float>(font->GetTextWidth(CString(spread)));
-		if (!(wider > width))
-			break;
-		width = wider;
-		text = spread;
-	}
+	const std::string text = SpreadToFill(name, size, length, width, [font](const std::string& spread) {
+		return static_cast<float>(font->GetTextWidth(CString(spread)));
+	});
 	// 10. Placing along the line, the letters' up direction its normal.
 	CVector3 direction{};
 	if (!Unit(bestEnd.x - bestStart.x, bestEnd.z - bestStart.z, direction))

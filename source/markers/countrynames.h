@@ -18,6 +18,7 @@
 #include <string>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,15 +111,21 @@ public:
 	// own, water when allowed, land without a controller). area is indexed by province id.
 	static void TrimLineToCountry(const CMap& map, std::vector<SNamePoint>& points, int tagIndex,
 	                              const std::vector<uint8_t>& area, bool allowWater);
-	// The text after `blanks` passes of spreading: that many blanks between every two
-	// adjacent characters (into the caller's string).
 	// Whether a name of that many characters at that size may stand on a line that long:
 	// 6 pixels a character, and a size no smaller than the smallest.
 	static bool NameFitsLine(int characters, float length, float size)
 	{
 		return static_cast<float>(characters * PIXELS_PER_LETTER) <= length && size >= SMALLEST_SIZE;
 	}
+	// The text after `blanks` passes of spreading: that many blanks between every two
+	// adjacent characters (into the caller's string).
 	static void SpreadText(const std::string& name, int blanks, std::string& spread);
+	// Spreads the name (width: its measured width) one blank more at a time while its
+	// width at that size over the line's length stays below the spreading target, the text
+	// stays within the longest the font draws, and the measured width still grows (blanks
+	// of no width end it); answers the text and leaves its width in width.
+	static std::string SpreadToFill(const std::string& name, float size, float length, float& width,
+	                                const std::function<float(const std::string&)>& measure);
 
 private:
 	// The walk over the country's land from its capital; false without a capital.

@@ -214,6 +214,8 @@ void CLineHierarchy::Update(CUnit* root)
 	m_Enabled = root != nullptr;
 	if (!IsUnchanged(root))
 		Rebuild(root);
+	else if (m_Vertices.empty())
+		m_Enabled = false; // an unchanged hierarchy without lines stays disabled
 }
 
 bool CLineHierarchy::WalkUnchanged(const CUnit& unit, size_t& counter) const

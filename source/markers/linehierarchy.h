@@ -96,7 +96,8 @@ public:
 	CLineHierarchy& operator=(const CLineHierarchy&) = delete;
 	~CLineHierarchy();
 
-	// Enabled while a root is given; rebuilt unless the hierarchy is unchanged.
+	// Enabled while a root is given and it has lines; rebuilt unless the hierarchy is
+	// unchanged.
 	void Update(CUnit* root);
 	bool IsUnchanged(const CUnit* root) const;
 	void Rebuild(CUnit* root);

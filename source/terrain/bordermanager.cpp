@@ -181,7 +181,8 @@ bool CBorderManager::ReadCache()
 	try
 	{
 		CDiscFile file(m_CachePath, CFile::MODE_BINARY, false);
-		if (file.IsOk() && file.GetSize() >= bytes && file.ReadData(m_Bitmap.data(), static_cast<int>(bytes)))
+		// A file of another size was written for another map: computed again.
+		if (file.IsOk() && file.GetSize() == bytes && file.ReadData(m_Bitmap.data(), static_cast<int>(bytes)))
 			return true;
 	}
 	catch (const CException&)

@@ -10,7 +10,7 @@
 //     byte 3  diagonal code (0 .. 6, + 16 across regions; the updates add bit 8)
 //
 // The bitmap is computed once per map and kept raw in "cache/border_bitmap.bin" (no
-// header: exactly W x H x 4 bytes); a file that is short or cannot be read is computed
+// header: exactly W x H x 4 bytes); a file of another size or that cannot be read is computed
 // again. The border strip builder reads it through GetBorderCode/GetDiagonalCode; once the
 // province meshes exist BuildCornerCache keeps only the cells of the provinces' corner
 // lists and their four neighbours, frees the bitmap, and UpdateBorders refreshes those
@@ -38,7 +38,7 @@ public:
 	using TCell = std::array<uint8_t, 4>;
 	static constexpr const char* CACHE_FILE = "border_bitmap.bin";
 
-	// The bitmap is read from cachePath unless recompute is set or the file is short; a
+	// The bitmap is read from cachePath unless recompute is set or its size differs; a
 	// computed bitmap is written there (nothing is stored when the file cannot be made).
 	// diagonals gives the map's diagonal-coast byte of a pixel (null: none); fogged the
 	// per province id fog flags (may be null; read by the fog shading).

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -62,6 +63,30 @@ TEST(CountryNameLines, SpreadingPutsTheSameBlanksBetweenEveryTwoCharacters)
 	EXPECT_EQ(spread, "A   B");
 	CCountryNames::SpreadText("USA", 2, spread);
 	EXPECT_EQ(spread, "U  S  A");
+}
+
+TEST(CountryNameLines, SpreadingStopsAtTheTargetAndWhenBlanksAddNoWidth)
+{
+	// Ten pixels a character: "USA" (30) on a line of 20 at size 1 spreads until its
+	// width over the length reaches 11.
+	const auto tenEach = [](const std::string& text) { return 10.0f * static_cast<float>(text.size()); };
+	float width = 30.0f;
+	EXPECT_EQ(CCountryNames::SpreadToFill("USA", 1.0f, 20.0f, width, tenEach), "U          S          A");
+	EXPECT_FLOAT_EQ(width, 230.0f);
+	// Already wide enough: unchanged.
+	width = 30.0f;
+	EXPECT_EQ(CCountryNames::SpreadToFill("USA", 10.0f, 20.0f, width, tenEach), "USA");
+	// Blanks of no width: the first pass adds nothing and the loop ends.
+	const auto blanksEmpty = [](const std::string& text) {
+		return 10.0f * static_cast<float>(std::count_if(text.begin(), text.end(), [](char c) { return c != ' '; }));
+	};
+	width = 30.0f;
+	EXPECT_EQ(CCountryNames::SpreadToFill("USA", 1.0f, 20.0f, width, blanksEmpty), "USA");
+	EXPECT_FLOAT_EQ(width, 30.0f);
+	// The longest text the font draws bounds it.
+	width = 30.0f;
+	const std::string longest = CCountryNames::SpreadToFill("USA", 1.0f, 1000.0f, width, tenEach);
+	EXPECT_EQ(static_cast<int>(longest.size()), CCountryNames::LONGEST_TEXT);
 }
 
 TEST(CountryNameLines, TwelveCharactersNeedSeventyTwoPixels)

@@ -142,11 +142,17 @@ TEST(BorderManager, TheBitmapMarksBordersRegionsCornersAndEmptyAreasAndIsReadOnT
 	EXPECT_EQ(ReadBytes(path), bytes);
 	EXPECT_EQ(fs::last_write_time(path), written);
 
-	// A short file is computed again and written whole.
+	// A short file is computed again and written whole; so is a longer one, which was
+	// written for another map.
 	fs::resize_file(path, bytes.size() - 1);
 	fixture.Restart();
 	EXPECT_FALSE(fixture.Manager().GetBorderManager()->WasRead());
 	EXPECT_EQ(ReadBytes(path), bytes);
+	fs::resize_file(path, bytes.size() + 4 * W);
+	fixture.Restart();
+	EXPECT_FALSE(fixture.Manager().GetBorderManager()->WasRead());
+	EXPECT_EQ(ReadBytes(path), bytes);
+	EXPECT_EQ(fixture.Log().Count(LOG_TIMING, "    CBorderManager::FillBitmap() <"), 1);
 }
 
 TEST(BorderManager, CornersAreListedOnceAndTheStripsCarryTheBitmapsCodes)
@@ -394,4 +400,44 @@ TEST(BorderManager, AQuadWithoutWaterBorderCellsStaysEmptyAndALargeRectangleGrow
 	borders.CreateWaterBorders(SIZE, 0, 50, 50, container);
 	EXPECT_EQ(container.GetVertexCount(), 0);
 	fs::remove(cache);
+}
+
+TEST(BorderManager, AProvinceOfTenCornersLogsTheEighthToTenthAndNumbersThemSeven)
+{
+	// a (1) above a row of teeth: every odd x of row 3 is a's, between stripes of b (2)
+	// and c (3) two pixels wide below; each tooth has b or c below it and the other stripe
+	// on its right: a corner, at x = 1, 3, ..., 19.
+	CFixtureMap fixture(TerrainTest::DrawnMap(21, 8, [](int x, int y) {
+		if (y < 3 || (y == 3 && x % 2 == 1))
+			return 'a';
+		return (x / 2) % 2 ? 'c' : 'b';
+	}));
+	fixture.Build();
+	CProvinceManager& manager = fixture.Manager();
+	std::vector<std::pair<int, int>> expected;
+	for (int x = 1; x <= 19; x += 2)
+		expected.emplace_back(x, 3);
+	EXPECT_EQ(manager.GetCornerLists()[1], expected);
+	EXPECT_EQ(fixture.Log().Count(LOG_ERROR, "To many corners in province 1"), 3);
+	EXPECT_EQ(fixture.Log().Count(LOG_ERROR, "To many corners in province "), 3);
+
+	// a's corner slots follow its neighbour entries: the first seven corners take one
+	// each, the eighth to tenth share the last.
+	const int first = 14 * 1 + static_cast<int>(fixture.Map().FindTemplate(1)->GetAdjacencies().size());
+	const SMapQuad& quad = manager.GetQuad(0);
+	ASSERT_TRUE(quad.borderStrip.HasIndices());
+	const uint8_t* vertices = quad.borderStrip.GetVertexBuffer()->GetData();
+	std::set<int> cornerSlots;
+	for (int index = 0; index < quad.borderStrip.GetVertexCount(); ++index)
+	{
+		const uint8_t* vertex = vertices + static_cast<size_t>(index) * 12;
+		uint16_t low = 0, high = 0;
+		std::memcpy(&low, vertex + 4, 2);
+		std::memcpy(&high, vertex + 6, 2);
+		// a's block of the border texture: texels 14 to 27.
+		const int slot = low + 512 * high;
+		if (slot >= first && slot < 28)
+			cornerSlots.insert(slot - first);
+	}
+	EXPECT_EQ(cornerSlots, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }

@@ -3,6 +3,7 @@
 // hand-over to the graphics object once finished, and the sample marks under units.
 
 #include "../../common/currentfolder.h"
+#include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
 #include "terraintesthelpers.h"
 
@@ -59,6 +60,26 @@ float Pulse(float phase)
 	return 0.4f + ((std::sin(phase * 3.14f * 3.0f) + 1.0f) * 0.5f) * 0.6f;
 }
 } // namespace
+
+TEST(ProjectionTiming, ABadYesOrNoIsMalformedAndATextureFileOverTwoLinesUnreadable)
+{
+	CCapturedLog log;
+	CProjectionType type(nullptr);
+	CMemorySource source("pulsating = maybe additative = sometimes textureFile = \"gfx/a\nb.tga\" duration = 2.5");
+	type.ReadBlock(source.Reader());
+	// The block's errors, logged together once it is read.
+	std::string errors;
+	for (const CCapturedLog::SLine& line : log.Lines())
+		errors += line.m_Text;
+	EXPECT_NE(errors.find("Malformed token: maybe"), std::string::npos) << errors;
+	EXPECT_NE(errors.find("Malformed token: sometimes"), std::string::npos) << errors;
+	EXPECT_NE(errors.find("Malformed token: gfx/a"), std::string::npos) << errors;
+	EXPECT_FALSE(type.IsPulsating());
+	EXPECT_FALSE(type.IsAdditive());
+	EXPECT_EQ(type.GetTextureFile().GetStdString(), "Unreadable String");
+	// The block reads on past them.
+	EXPECT_FLOAT_EQ(type.GetDuration(), 2.5f);
+}
 
 TEST(ProjectionTiming, GrowPulseAndFadeFollowTheClock)
 {

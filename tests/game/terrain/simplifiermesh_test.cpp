@@ -90,6 +90,9 @@ TEST(SimplifierMesh, LoadFailsOnCutOrMalformedText)
 	    {"whole", header + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", true},
 	    {"rest of lines skipped", header + "0 0 0 9 9\n1 0 0 x\n0 1 0\n3 0 1 2 255 0 0\n", true},
 	    {"junk before ply", "# made by hand\n" + header + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", true},
+	    {"a word of 1,500 characters", std::string(1500, 'x') + "\n" + header + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", true},
+	    {"a coordinate of 1,500 characters",
+	     header + "0 0 0\n1." + std::string(1498, '0') + " 0 0\n0 1 0\n3 0 1 2\n", true},
 	    {"empty", "", false},
 	    {"no ply", "element vertex 3\nelement face 1\nend_header\n", false},
 	    {"cut in the vertex count", "ply\nformat ascii 1.0\nelement vertex", false},
@@ -195,16 +198,20 @@ TEST(SimplifierMesh, DumpWritesTheCountsAVertexLineAndATriangleLine)
 	                         "Cost: 0 Min Vert: -1");
 }
 
-TEST(SimplifierMesh, TheGridFilesDumpIsTheOneWrittenOutByHand)
+TEST(SimplifierMesh, TheCubesAndTheGridsDumpsAreTheOnesWrittenOutByHand)
 {
+	for (const char* name : {"cube", "grid"})
+	{
+		const CSimplifierMesh mesh(SIMPLIFIER_PLY_FOLDER + name + ".ply");
+		std::ostringstream out;
+		mesh.Dump(out);
+		std::ifstream file(SIMPLIFIER_PLY_FOLDER + name + ".dump.txt");
+		ASSERT_TRUE(file) << name;
+		std::ostringstream expected;
+		expected << file.rdbuf();
+		EXPECT_EQ(SplitDumpLines(out.str()), SplitDumpLines(expected.str())) << name;
+	}
 	CSimplifierMesh grid(SIMPLIFIER_PLY_FOLDER + "grid.ply");
-	std::ostringstream out;
-	grid.Dump(out);
-	std::ifstream file(SIMPLIFIER_PLY_FOLDER + "grid.dump.txt");
-	ASSERT_TRUE(file);
-	std::ostringstream expected;
-	expected << file.rdbuf();
-	EXPECT_EQ(SplitDumpLines(out.str()), SplitDumpLines(expected.str()));
 
 	// Normalised, the grid spans -1 to 1 in x and y and stays flat.
 	grid.Normalize();
