@@ -16,16 +16,21 @@
 //                    the minimap and a window of 200 text lines (compare the 2 ms a frame
 //                    of the time budget).
 //   InGameDays       the update with the sample interface (the alert row evaluating) over
-//                    the game's first month, the clock at its fastest: the heap
+//                    the game's first two months, the clock at its fastest, the message
+//                    log's rows filled to their limit first: the heap
 //                    allocations of the frames in which day 2 and day 3 begin (the daily
 //                    updates, the events' daily roll, the screen's daily steps: day 2 is
-//                    the first after the divisions were raised), and of each later day's
-//                    frames together (mean and largest, days 4 to 31: the computer
-//                    players' strategy is worked out again every tenth day and its
-//                    theatres the hour after), and of the frames with an hour's tick
-//                    within a day.
+//                    the first after the divisions were raised), of each later day's
+//                    frames together (mean and largest, days 4 to 31, the warm-up: the
+//                    computer players' strategy is worked out again every tenth day and
+//                    its theatres the hour after, and their kept lists grow; and days 32
+//                    to 61, the steady game), and of the frames with an hour's tick
+//                    within a day. ZORV_BENCH_ALLOCATION_SITES=N prints the call sites of
+//                    the steady days' allocations (bench/allocationsites.h) and each
+//                    day's count.
 
 #include "../tests/common/allocationcounter.h"
+#include "allocationsites.h"
 #include "../tests/game/terrain/terraintesthelpers.h"
 #include "benchgraphics.h"
 #include "framemeasure.h"
@@ -33,6 +38,7 @@
 #include "generatedunits.h"
 #include "silentlog.h"
 
+#include "country/countrymessages.h"
 #include "files/blob.h"
 #include "files/lexer.h"
 #include "files/memoryfile.h"
@@ -45,6 +51,7 @@
 #include "ingame/ingameidler.h"
 #include "log/logsinks.h"
 #include "markers/graphicalmap.h"
+#include "messages/message.h"
 
 #include <benchmark/benchmark.h>
 
@@ -325,7 +332,10 @@ BENCHMARK(BM_InGameFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicr
 
 void BM_InGameDays(benchmark::State& state)
 {
-	constexpr int LAST_DAY = 31;
+	// Days 4 to 31 hold the first recalculations of the computer players' strategies,
+	// whose kept lists grow to their size; days 32 to 61 are the steady game.
+	constexpr int WARM_UP_LAST_DAY = 31;
+	constexpr int LAST_DAY = 61;
 	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state, false);
 	if (!game)
 		return;
@@ -342,6 +352,12 @@ void BM_InGameDays(benchmark::State& state)
 		screen->IncreaseSpeed();
 		screen->Update();
 	}
+	// The message log full, as a game some months old has it: the news of later days take
+	// the oldest rows over.
+	CMessageType* spies = GetCountryMessages().GetMessageType(CString("SPIESFOUNDUS"));
+	for (int message = 0; message < CInGameIdler::LOG_ROW_LIMIT; ++message)
+		screen->AddMessage(new CMessage(spies, CMessageTokens{{CString("WHERE"), CString("Bench")}}, CCountryTag(), 0,
+		                                CCountryTag()));
 	uint64_t dayAllocations[LAST_DAY + 1] = {};
 	uint64_t hourAllocations = 0;
 	int hourFrames = 0;
@@ -349,12 +365,20 @@ void BM_InGameDays(benchmark::State& state)
 	// The game's day, 1 on its first (the start date's hours need not be midnight).
 	const int firstDay = current.GetCurrentDate().GetHourCount() / 24;
 	const auto dayOfGame = [&current, firstDay] { return current.GetCurrentDate().GetHourCount() / 24 - firstDay + 1; };
+	// The call sites of the steady days' allocations, when asked for.
+	const int siteGroups = CAllocationSites::RequestedGroups();
+	bool recording = false;
 	for (auto _ : state)
 	{
 		// A frame cap, so that a clock that stopped ends the run.
-		for (int frame = 0; frame < 200000 && dayOfGame() <= LAST_DAY; ++frame)
+		for (int frame = 0; frame < 400000 && dayOfGame() <= LAST_DAY; ++frame)
 		{
 			const int day = dayOfGame();
+			if (siteGroups > 0 && !recording && day > WARM_UP_LAST_DAY)
+			{
+				CAllocationSites::Start();
+				recording = true;
+			}
 			const int hours = current.GetCurrentDate().GetHourCount();
 			const uint64_t before = GetThreadAllocationCount();
 			screen->Update();
@@ -373,20 +397,33 @@ void BM_InGameDays(benchmark::State& state)
 			}
 		}
 	}
+	if (recording)
+	{
+		CAllocationSites::Stop();
+		CAllocationSites::Print(siteGroups);
+		for (size_t day = 2; day <= static_cast<size_t>(LAST_DAY); ++day)
+			std::fprintf(stderr, "day %zu: %llu allocations\n", day, static_cast<unsigned long long>(dayAllocations[day]));
+	}
 	state.counters["days"] = dayOfGame() - 1;
 	state.counters["allocations_day_2"] = static_cast<double>(dayAllocations[2]);
 	state.counters["allocations_day_3"] = static_cast<double>(dayAllocations[3]);
-	uint64_t later = 0;
-	size_t largest = 4;
-	for (size_t day = 4; day <= static_cast<size_t>(LAST_DAY); ++day)
-	{
-		later += dayAllocations[day];
-		if (dayAllocations[day] > dayAllocations[largest])
-			largest = day;
-	}
-	state.counters["allocations_later_day_mean"] = static_cast<double>(later) / (LAST_DAY - 3);
-	state.counters["allocations_later_day_max"] = static_cast<double>(dayAllocations[largest]);
-	state.counters["later_day_max_at"] = static_cast<double>(largest);
+	// The mean and the largest day of days first to last, with the largest's day.
+	const auto report = [&state, &dayAllocations](const char* name, size_t first, size_t last) {
+		uint64_t sum = 0;
+		size_t largest = first;
+		for (size_t day = first; day <= last; ++day)
+		{
+			sum += dayAllocations[day];
+			if (dayAllocations[day] > dayAllocations[largest])
+				largest = day;
+		}
+		const std::string prefix(name);
+		state.counters["allocations_" + prefix + "_day_mean"] = static_cast<double>(sum) / static_cast<double>(last - first + 1);
+		state.counters["allocations_" + prefix + "_day_max"] = static_cast<double>(dayAllocations[largest]);
+		state.counters[prefix + "_day_max_at"] = static_cast<double>(largest);
+	};
+	report("later", 4, WARM_UP_LAST_DAY);
+	report("steady", WARM_UP_LAST_DAY + 1, LAST_DAY);
 	state.counters["allocations_per_hour_frame"] = hourFrames ? static_cast<double>(hourAllocations) / hourFrames : 0.0;
 	screen->Leave();
 }

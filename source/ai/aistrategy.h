@@ -89,6 +89,7 @@ private:
 	CList<CCountryValue*> m_List;
 	std::vector<CCountryValue*> m_Index;  // by country database index
 	std::vector<CCountryValue*> m_Spare;  // owned, unlinked
+	size_t m_Owned = 0;                   // the records Make has made
 };
 
 class CAIStrategy final : public CCountryStrategy, public CAIGoals

@@ -133,6 +133,10 @@ CCountryValueTable::~CCountryValueTable()
 
 void CCountryValueTable::Clear()
 {
+	// Records read from a save were not made here: room for them once.
+	const size_t needed = m_Spare.size() + static_cast<size_t>(m_List.GetSize());
+	if (m_Spare.capacity() < needed)
+		m_Spare.reserve(std::max(needed, 2 * m_Spare.capacity()));
 	for (auto* node = m_List.GetHead(); node != nullptr; node = node->GetNext())
 		if (!node->IsRemoved())
 			m_Spare.push_back(node->GetData());
@@ -143,7 +147,14 @@ void CCountryValueTable::Clear()
 CCountryValue* CCountryValueTable::Make(const CCountryTag& country, int value)
 {
 	if (m_Spare.empty())
+	{
+		// Room for every record the table owns, so that taking them all off (Clear) needs
+		// no more.
+		++m_Owned;
+		if (m_Spare.capacity() < m_Owned)
+			m_Spare.reserve(std::max<size_t>(m_Owned, 2 * m_Spare.capacity()));
 		return new CCountryValue(country, value);
+	}
 	CCountryValue* record = m_Spare.back();
 	m_Spare.pop_back();
 	*record = CCountryValue(country, value);

@@ -535,7 +535,7 @@ public:
 	void ToggleMessageLog();
 	bool IsMessageLogShown() const;
 	bool IsMessageLogOpen() const { return m_LogOpen; }
-	// The rows the log lists at most; one goes for each message beyond them.
+	// The rows the log lists at most; beyond them a new line takes the oldest row over.
 	static constexpr int LOG_ROW_LIMIT = 100;
 	// A message of the message handler, owned from here on: kept in the history (the
 	// newest MESSAGE_LOG_LIMIT) and listed when its category is shown; discarded before

@@ -79,7 +79,7 @@ bool CInGameIdler::AddMessage(CMessage* message)
 	CGuiListbox* list = GetMessageLogList();
 	if (list != nullptr && category >= 0 && static_cast<size_t>(category) < m_MessageCategories.size() &&
 	    m_MessageCategories[static_cast<size_t>(category)] == 1)
-		messagelog::AddMessageLogRows(*list, *message, GetGui(), &m_LogEntryGlue, m_LogChanged);
+		messagelog::AddMessageLogRows(*list, *message, GetGui(), &m_LogEntryGlue, m_LogChanged, LOG_ROW_LIMIT);
 	CKyvIdler::AddMessageToLog(message);
 	// 5. The log's window and its open button: one of the two shows.
 	const bool shown = IsMessageLogShown();
@@ -98,19 +98,8 @@ void CInGameIdler::TrimMessageLog()
 	// adds several rows, so that taking one row a message would let the list grow without end.
 	while (list->GetItemCount() > LOG_ROW_LIMIT)
 	{
-		CStandardlistboxItem* first = list->GetItems().GetHeadData();
-		if (auto* row = dynamic_cast<CMessageListboxItem*>(first))
-			if (TButton* button = row->GetButton())
-				button->Detach(&m_LogEntryGlue);
-		const int position = messagelog::GetScrollPosition(*list);
-		list->RemoveItem(first, false);
-		delete first;
+		delete messagelog::TakeOldestRow(*list, &m_LogEntryGlue);
 		m_LogChanged = true;
-		const int shown = std::min(list->GetRowsPerPage(), list->GetItemCount());
-		if (shown + position == list->GetItemCount())
-			messagelog::ScrollToEnd(*list);
-		else
-			messagelog::SetScrollPosition(*list, position - 1);
 	}
 }
 

@@ -79,27 +79,72 @@ void ScrollToEnd(CGuiListbox& list)
 		bar->SetThousandths(bar->GetMaxThousandths(), false);
 }
 
-int AddMessageLogRows(CGuiListbox& list, const CMessage& message, CGui* gui, CButtonObserver* observer,
-                      bool& changed)
+CStandardlistboxItem* TakeOldestRow(CGuiListbox& list, CButtonObserver* observer)
 {
-	// A probe row tells the button's width and font; the text is the message's log text.
+	if (list.GetItems().IsEmpty())
+		return nullptr;
+	CStandardlistboxItem* first = list.GetItems().GetHeadData();
+	if (auto* row = dynamic_cast<CMessageListboxItem*>(first))
+		if (TButton* button = row->GetButton(); button != nullptr && observer != nullptr)
+			button->Detach(observer);
+	const int position = GetScrollPosition(list);
+	list.RemoveItem(first, false);
+	const int shown = std::min(list.GetRowsPerPage(), list.GetItemCount());
+	if (shown + position == list.GetItemCount())
+		ScrollToEnd(list);
+	else
+		SetScrollPosition(list, position - 1);
+	return first;
+}
+
+namespace
+{
+// A row for the next line of the message: the oldest row of a full list, else a new one.
+CMessageListboxItem* MakeRow(CGuiListbox& list, const CMessage& message, CGui* gui, CButtonObserver* observer,
+                             int rowLimit)
+{
 	std::unique_ptr<CMessage> copy(message.Clone());
-	const CString text = copy->GetLogText(false);
-	std::vector<CString> lines;
+	if (rowLimit >= 0 && list.GetItemCount() >= rowLimit)
 	{
-		CMessageListboxItem probe(gui, std::move(copy));
-		auto* button = dynamic_cast<CGuiButton*>(probe.GetButton());
+		CStandardlistboxItem* oldest = TakeOldestRow(list, observer);
+		if (auto* row = dynamic_cast<CMessageListboxItem*>(oldest))
+		{
+			row->SetMessage(std::move(copy));
+			return row;
+		}
+		delete oldest;
+	}
+	return new CMessageListboxItem(gui, std::move(copy));
+}
+}  // namespace
+
+int AddMessageLogRows(CGuiListbox& list, const CMessage& message, CGui* gui, CButtonObserver* observer,
+                      bool& changed, int rowLimit)
+{
+	// The first row tells the button's width and font; the text is the message's log text.
+	CMessageListboxItem* first = MakeRow(list, message, gui, observer, rowLimit);
+	const CString text = first->GetMessage()->GetLogText(false);
+	// Kept from one message to the next.
+	thread_local std::vector<CString> lines;
+	lines.clear();
+	{
+		auto* button = dynamic_cast<CGuiButton*>(first->GetButton());
 		if (button != nullptr)
 			button->SetText(CString());
 		// The button spans its row.
 		const CTextObject* font = button != nullptr ? button->GetTextObject() : nullptr;
-		const int width = probe.GetSize().first - WRAP_MARGIN;
+		const int width = first->GetSize().first - WRAP_MARGIN;
 		WrapLines(text, CButtonMetrics(font), width, lines);
+	}
+	if (lines.empty())
+	{
+		delete first;
+		return 0;
 	}
 	int added = 0;
 	for (const CString& line : lines)
 	{
-		auto* row = new CMessageListboxItem(gui, std::unique_ptr<CMessage>(message.Clone()));
+		CMessageListboxItem* row = added == 0 ? first : MakeRow(list, message, gui, observer, rowLimit);
 		if (TButton* button = row->GetButton())
 		{
 			button->SetText(line);

@@ -9,12 +9,14 @@
 #include "gui/listboxitem.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CButtonObserver;
 class CGui;
 class CGuiListbox;
 class CMessage;
+class CStandardlistboxItem;
 class CTextMetrics;
 class TButton;
 
@@ -30,6 +32,8 @@ public:
 	CMessageListboxItem(CGui* gui, std::unique_ptr<CMessage> message);
 	~CMessageListboxItem() override;
 	CMessage* GetMessage() const { return m_pMessage.get(); }
+	// A row used again for another message (the old copy goes).
+	void SetMessage(std::unique_ptr<CMessage> message) { m_pMessage = std::move(message); }
 	// The row's button (null when the row type lacks it).
 	TButton* GetButton() const;
 
@@ -54,8 +58,15 @@ int GetScrollPosition(const CGuiListbox& list);
 void SetScrollPosition(CGuiListbox& list, int position);
 void ScrollToEnd(CGuiListbox& list);
 
+// Takes the list's oldest row out (null for an empty list), the observer taken off its
+// button; a reader of older rows keeps the rows in view, one who saw the last row stays
+// at the end. The caller owns the row.
+CStandardlistboxItem* TakeOldestRow(CGuiListbox& list, CButtonObserver* observer);
+
 // Appends the rows of one message to the list, each with its own copy of the message and
 // the observer on its button; changed is set when a row was added. Returns the rows added.
+// While the list holds rowLimit rows or more (none: -1), each new line first takes the
+// oldest row out and is shown by it, so that a full log makes no new rows.
 int AddMessageLogRows(CGuiListbox& list, const CMessage& message, CGui* gui, CButtonObserver* observer,
-                      bool& changed);
+                      bool& changed, int rowLimit = -1);
 }  // namespace messagelog

@@ -149,6 +149,22 @@ bool CAreaBorder::Touches(const CProvince& province) const
 	return false;
 }
 
+void* CAreaBorder::operator new(std::size_t size)
+{
+	if (size == sizeof(CAreaBorder))
+		if (void* memory = CListNodePool<sizeof(CAreaBorder)>::Take())
+			return memory;
+	return ::operator new(size);
+}
+
+void CAreaBorder::operator delete(void* memory, std::size_t size) noexcept
+{
+	if (memory == nullptr)
+		return;
+	if (size != sizeof(CAreaBorder) || !CListNodePool<sizeof(CAreaBorder)>::Give(memory))
+		::operator delete(memory);
+}
+
 bool CAreaBorder::HoldsId(int id) const
 {
 	for (const CProvince* province : *this)
@@ -287,7 +303,7 @@ void COwnerArea::CollectFronts(CList<CAreaBorder*>& out, int viewpoint) const
 
 	// 3. Each front faces the neighbouring area it touches most; of areas touched equally
 	// often, the one that reached the top count first in scan order.
-	std::vector<std::pair<COwnerArea*, int>> counts;
+	thread_local std::vector<std::pair<COwnerArea*, int>> counts;
 	for (CAreaBorder* front : out)
 	{
 		if (!front->IsFront())
@@ -319,7 +335,8 @@ void COwnerArea::CollectFronts(CList<CAreaBorder*>& out, int viewpoint) const
 	}
 
 	// 4. Fronts facing the same area fold into the last of them in list order.
-	std::vector<CAreaBorder*> fronts(out.begin(), out.end());
+	thread_local std::vector<CAreaBorder*> fronts;
+	fronts.assign(out.begin(), out.end());
 	for (size_t at = 0; at < fronts.size(); ++at)
 	{
 		CAreaBorder* front = fronts[at];

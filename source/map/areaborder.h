@@ -16,6 +16,8 @@
 #include "defs/countrytag.h"
 #include "files/persistent.h"
 
+#include <cstddef>
+
 class CProvince;
 class COwnerArea;
 
@@ -27,6 +29,12 @@ public:
 	~CAreaBorder() override = default;
 	CAreaBorder(const CAreaBorder&) = delete;
 	CAreaBorder& operator=(const CAreaBorder&) = delete;
+
+	// The theatres cut their fronts anew from the borders at every rebuild and drop most
+	// of what they cut: a freed border's memory waits in the thread's free list of blocks
+	// of its size (the list nodes' pool) for the next border made.
+	static void* operator new(std::size_t size);
+	static void operator delete(void* memory, std::size_t size) noexcept;
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;

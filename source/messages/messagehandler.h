@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CMessageType;
@@ -141,6 +142,6 @@ void CMessageHandler::PostMessage(CMessage message, T* owner, bool (T::*function
 			                                                         message.GetProvinceId(), message.GetTargetTag(),
 			                                                         message.GetObjectId()));
 		else
-			GetMessageScreenHooks().AddToLog(message.Clone());
+			GetMessageScreenHooks().AddToLog(new CMessage(std::move(message)));
 	}
 }

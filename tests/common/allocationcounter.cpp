@@ -9,16 +9,24 @@ namespace
 std::atomic<uint64_t> g_Allocations{0};
 thread_local uint64_t t_Allocations = 0;
 thread_local std::size_t t_FailingSize = 0;
+thread_local AllocationHook t_Hook = nullptr;
+thread_local bool t_InHook = false;
 
-void Count()
+void Count(std::size_t size)
 {
 	g_Allocations.fetch_add(1, std::memory_order_relaxed);
 	++t_Allocations;
+	if (t_Hook != nullptr && !t_InHook)
+	{
+		t_InHook = true;
+		t_Hook(size);
+		t_InHook = false;
+	}
 }
 
 void* Allocate(std::size_t size)
 {
-	Count();
+	Count(size);
 	if (t_FailingSize != 0 && size == t_FailingSize)
 	{
 		t_FailingSize = 0;
@@ -31,7 +39,7 @@ void* Allocate(std::size_t size)
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment)
 {
-	Count();
+	Count(size);
 	const std::size_t align = static_cast<std::size_t>(alignment);
 	const std::size_t rounded = (size + align - 1) / align * align;
 	if (void* memory = std::aligned_alloc(align, rounded == 0 ? align : rounded))
@@ -53,6 +61,11 @@ uint64_t GetThreadAllocationCount()
 void FailNextAllocationOfSize(std::size_t size)
 {
 	t_FailingSize = size;
+}
+
+void SetThreadAllocationHook(AllocationHook hook)
+{
+	t_Hook = hook;
 }
 
 void* operator new(std::size_t size)

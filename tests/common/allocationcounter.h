@@ -17,3 +17,8 @@ uint64_t GetThreadAllocationCount();
 // std::bad_alloc, as an exhausted heap would (0: none); the failure disarms it. Tests of
 // what a step does when an allocation inside it fails.
 void FailNextAllocationOfSize(std::size_t size);
+// A function called on each allocation the calling thread makes through operator new
+// (null: none), with the size asked; what the hook allocates itself is counted but not
+// handed to it again. Benchmarks group a step's allocations by call site with it.
+using AllocationHook = void (*)(std::size_t size);
+void SetThreadAllocationHook(AllocationHook hook);

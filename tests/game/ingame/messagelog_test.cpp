@@ -164,6 +164,37 @@ TEST_F(MessageLog, TheHistoryKeeps200AndTheListAtMostItsRowLimitOneRowGoingPerMe
 	EXPECT_EQ(List().GetItemCount(), CInGameIdler::LOG_ROW_LIMIT);
 }
 
+TEST_F(MessageLog, AFullListShowsANewMessageInItsOldestRowsWhichActOnlyOnTheNewMessage)
+{
+	int oldClicks = 0;
+	for (int index = 0; index < CInGameIdler::LOG_ROW_LIMIT; ++index)
+		Add("UNITARRIVED_LAND", "old", &oldClicks);
+	ASSERT_EQ(List().GetItemCount(), CInGameIdler::LOG_ROW_LIMIT);
+	ASSERT_NE(Row(0), nullptr);
+	const CString oldText = Row(0)->GetButton()->GetText();
+	int newClicks = 0;
+	Screen().AddMessage(new CCountingMessage(LongType(), CMessageTokens(), &newClicks));
+	EXPECT_EQ(List().GetItemCount(), CInGameIdler::LOG_ROW_LIMIT);
+	// The new message's rows are the last, each with its line's text; the old clicks no more.
+	CMessageListboxItem* last = Row(CInGameIdler::LOG_ROW_LIMIT - 1);
+	ASSERT_NE(last, nullptr);
+	EXPECT_EQ(last->GetMessage()->GetType(), LongType());
+	EXPECT_NE(last->GetButton()->GetText(), oldText);
+	int newRows = 0;
+	for (int index = 0; index < List().GetItemCount(); ++index)
+	{
+		CMessageListboxItem* row = Row(index);
+		if (row->GetMessage()->GetType() != LongType())
+			continue;
+		++newRows;
+		row->GetButton()->NotifyObservers(&CButtonObserver::OnButtonClick, static_cast<void*>(row->GetButton()));
+	}
+	EXPECT_GE(newRows, 3);
+	// One action a click: a row taken over carries the observer once, and its old message went.
+	EXPECT_EQ(newClicks, newRows);
+	EXPECT_EQ(oldClicks, 0);
+}
+
 TEST_F(MessageLog, ACheckedCategoryBoxHidesItsRowsAndUncheckedBringsBackTheOldestOfThem)
 {
 	for (int index = 0; index < 150; ++index)
