@@ -1,6 +1,7 @@
 // The country names over the map: the line helpers, the fitting rule, and the layout and
 // drawing over the sample game on the null device (which names appear, where, when they
 // are laid out again, and what reaches the device).
+#include "../../common/memorysource.h"
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
 #include "../terrain/terraintesthelpers.h"
@@ -17,6 +18,7 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "politics/faction.h"
 #include "markers/countrynames.h"
 #include "markers/graphicalmap.h"
 #include "terrain/provincemanager.h"
@@ -273,6 +275,26 @@ TEST_F(CountryNames, AControllerChangeLaysOutBothCountriesAgain)
 	// Noting the same province again changes nothing more than the one controller.
 	m_pMap->NoteControllersChanged({taken->GetId()});
 	EXPECT_FALSE(Entry("GER").dirty);
+}
+
+TEST_F(CountryNames, AFactionIconOutsideTheFourFontsWritesInTheFirst)
+{
+	CFaction* faction = Country("GER")->GetFaction();
+	ASSERT_NE(faction, nullptr);
+	const CProvinceManager& fonts = m_pMap->GetProvinceManager();
+	ASSERT_NE(fonts.GetCountryFont(0), nullptr);
+	// The icon as a modder's faction file would give it.
+	const std::pair<int, int> cases[] = {{9, 0}, {-2, 0}, {3, 3}, {4, 0}}; // icon, font
+	for (const auto& [icon, font] : cases)
+	{
+		CMemorySource source("icon = " + std::to_string(icon));
+		faction->ReadBlock(source.Reader());
+		ASSERT_EQ(faction->GetIcon(), icon);
+		Names().LayOutCountryName(Index("GER"));
+		EXPECT_EQ(Entry("GER").icon, icon);
+		EXPECT_EQ(Entry("GER").font, fonts.GetCountryFont(font)) << icon;
+		EXPECT_NE(Entry("GER").mesh, nullptr) << icon;
+	}
 }
 
 TEST_F(CountryNames, ACountryWithoutProvincesOrCapitalHasNoName)

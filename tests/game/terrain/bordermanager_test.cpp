@@ -441,3 +441,44 @@ TEST(BorderManager, AProvinceOfTenCornersLogsTheEighthToTenthAndNumbersThemSeven
 	}
 	EXPECT_EQ(cornerSlots, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
+
+TEST(BorderManager, AStaircaseBetweenTwoProvincesCarriesDiagonalCodesAndNoBorderCode)
+{
+	// a (1) where x < y, b (2) elsewhere: every a pixel on the stairs, (y - 1, y), is a
+	// diagonal corner of the map (upper right), so its cell takes diagonal code 1 in place
+	// of its right and upper borders; the b cell right of it, (y, y), borders it only
+	// through the diagonal (code 3 from its left neighbour) and the a cell left of it,
+	// (y - 2, y), code 5 from the one above it. No cell on the stairs keeps a border code.
+	constexpr int SIZE = 40;
+	CFixtureMap fixture(TerrainTest::DrawnMap(SIZE, SIZE, [](int x, int y) { return x < y ? 'a' : 'b'; }));
+	fixture.Build();
+	const std::string bytes = ReadBytes(BitmapPath(fixture.Manager()));
+	ASSERT_EQ(bytes.size(), static_cast<size_t>((SIZE + 1) * (SIZE + 1) * 4));
+	auto cell = [&bytes](int x, int y, int k) {
+		return static_cast<uint8_t>(bytes[(static_cast<size_t>(y) * (SIZE + 1) + static_cast<size_t>(x)) * 4 +
+		                                  static_cast<size_t>(k)]);
+	};
+	for (int y = 4; y <= SIZE - 4; ++y)
+	{
+		struct SCell
+		{
+			int x;
+			int diagonal;
+		};
+		for (const SCell& expected : {SCell{y - 1, 1}, SCell{y, 3}, SCell{y - 2, 5}, SCell{y + 1, 0}, SCell{y - 3, 0}})
+		{
+			EXPECT_EQ(cell(expected.x, y, 0), 0) << expected.x << "," << y;
+			EXPECT_EQ(cell(expected.x, y, 3), expected.diagonal) << expected.x << "," << y;
+			EXPECT_EQ(cell(expected.x, y, 1), 64) << expected.x << "," << y;
+		}
+	}
+	// The border strips carry the diagonal codes (times 8) of the stairs' cells.
+	const SMapQuad& quad = fixture.Manager().GetQuad(0);
+	ASSERT_TRUE(quad.borderStrip.HasIndices());
+	std::set<int> diagonals;
+	const uint8_t* vertices = quad.borderStrip.GetVertexBuffer()->GetData();
+	for (int index = 0; index < quad.borderStrip.GetVertexCount(); ++index)
+		diagonals.insert(vertices[static_cast<size_t>(index) * 12 + 11]);
+	EXPECT_TRUE(diagonals.count(8)) << "code 1";
+	EXPECT_TRUE(diagonals.count(24)) << "code 3";
+}
