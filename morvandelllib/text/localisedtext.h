@@ -87,6 +87,8 @@ public:
 	// The first argument of that name (compared byte for byte), or null.
 	const CTextArgument* Find(const CString& name) const;
 	int GetCount() const { return static_cast<int>(m_Arguments.size()); }
+	// Room for that many arguments, so that adding them grows the list once.
+	void Reserve(int count) { m_Arguments.reserve(count > 0 ? static_cast<size_t>(count) : 0); }
 
 private:
 	struct SNamedArgument
@@ -110,6 +112,8 @@ public:
 	void AddStringArgument(const CString& name, const CString& value);
 	void AddIntArgument(const CString& name, int value);
 	void AddTextArgument(const CString& name, const CLocalisedText& value);
+	// Room for that many arguments (a caller that knows how many it adds).
+	void ReserveArguments(int count) { m_Arguments.Reserve(count); }
 
 	// The display text for the settings; a result of exactly "*" gives the empty text.
 	CString Format(SGrammar settings) const;

@@ -184,6 +184,7 @@ SMessageTokenList& CCountry::AddMinisterTextValues()
 		if (minister == nullptr)
 			minister = &CMinister::GetNull();
 		CLocalisedText entry(CString("MINISTER_MESSAGE_ENTRY"));
+		entry.ReserveArguments(2);
 		entry.AddStringArgument("TITLE", CLocalisedText(position.GetKey()).Format(CSettings::GetTextSettings()));
 		entry.AddStringArgument("NAME", MinisterName(minister));
 		m_Identity.GetTextValues().AddTail({position.GetKey(), entry.Format(CSettings::GetTextSettings())});

@@ -34,8 +34,12 @@ void PostSpiesFound(const char* type, CCountry& actor, CCountry& target, const C
 	CCountry* local = player.IsNull() ? nullptr : player.GetCountry();
 	CMessageTokens values;
 	if (local != nullptr)
-		for (const std::pair<CString, CString>& value : local->FillTextValues())
+	{
+		const SMessageTokenList& texts = local->FillTextValues();
+		values.reserve(static_cast<size_t>(texts.GetSize()) + 1);
+		for (const std::pair<CString, CString>& value : texts)
 			values.push_back(SMessageToken{value.first, value.second});
+	}
 	values.push_back({CString("WHERE"), where.GetTag().GetName()});
 	messages.PostMessage(CMessage(messageType, std::move(values), actor.GetTag(), actor.GetCapital(), target.GetTag()));
 }

@@ -44,8 +44,10 @@ CMessageListboxItem::~CMessageListboxItem() = default;
 
 TButton* CMessageListboxItem::GetButton() const
 {
+	// Made once: the log looks its rows' buttons up for every line and click.
+	static const CString name(BUTTON);
 	TWindow* row = GetRowWindow();
-	return row != nullptr ? row->GetButton(CString(BUTTON)) : nullptr;
+	return row != nullptr ? row->GetButton(name) : nullptr;
 }
 
 namespace messagelog

@@ -42,6 +42,7 @@ CProvince* CMessage::GetProvince() const
 CString FormatMessageText(const CString& key, const CMessageTokens& values)
 {
 	CLocalisedText text(key);
+	text.ReserveArguments(static_cast<int>(values.size()));
 	for (const SMessageToken& token : values)
 		text.AddTextArgument(token.m_Key, CLocalisedText(token.m_Value));
 	return text.Format(CSettings::GetTextSettings());
