@@ -10,9 +10,11 @@
 //                        llvmpipe here), the frame's update, draws and present.
 //
 // The thread's CPU time a frame (budget 2 ms) and the heap allocations a frame after the
-// warm-up (target none). On llvmpipe the software rasteriser runs in that time: the map's
-// frame alone (BM_TerrainStillFrameOpenGl) takes about half of this one there, so the
-// OpenGL figure shows the rasteriser more than the windows; bench/README.md has both.
+// warm-up (target none). With ZORV_MEASURE_CORE set (a core's number), the measured
+// thread moves to that core once the graphics run, so that the driver's threads, made with
+// the context, stay where they are. On llvmpipe with Mesa's threaded dispatch the driver's
+// share of that time is handing the draws to its thread, the interface's streamed vertices
+// and the present; bench/README.md has the figures of both back ends.
 
 #include "../tests/game/panels/outlinertestrows.h"
 #include "../tests/game/terrain/terraintesthelpers.h"
@@ -38,7 +40,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -67,6 +72,18 @@ void ReadPictures(CKyvGraphics& graphics, bool withCore)
 	std::sort(files.begin(), files.end());
 	for (const std::string& file : files)
 		graphics.ReadDefinitionFile(CString(file.c_str()));
+}
+
+// Moves the calling thread to the core ZORV_MEASURE_CORE names, if it names one.
+void PinToMeasureCore()
+{
+	const char* core = std::getenv("ZORV_MEASURE_CORE");
+	if (core == nullptr || *core == '\0')
+		return;
+	cpu_set_t cores;
+	CPU_ZERO(&cores);
+	CPU_SET(std::atoi(core), &cores);
+	sched_setaffinity(0, sizeof(cores), &cores);
 }
 
 // The frame of the screen on the graphics, measured; the game is loaded, not started.
@@ -141,6 +158,7 @@ void MeasurePlayingFrame(benchmark::State& state, CKyvGraphics& graphics, CLoade
 			COutLiner* shown = outliner.get();
 			IDeviceBackend& backend = graphics.GetDevice()->GetBackend();
 			uint64_t driverDraws = 0;
+			PinToMeasureCore();
 			const int frames = MeasureFrames(state, WARM_UP, 50, [idler, shown, &backend, &driverDraws] {
 				const uint64_t before = backend.GetDriverDrawCount();
 				shown->Update();

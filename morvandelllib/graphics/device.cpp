@@ -291,13 +291,19 @@ CBuffer::CBuffer(CDevice* device, EResourceType type, uint32_t size, uint32_t us
 {
 }
 
-CBuffer::~CBuffer() = default;
+CBuffer::~CBuffer()
+{
+	if (m_pDevice && m_BackendHandle)
+		m_pDevice->GetBackend().DestroyBuffer(*this);
+}
 
 HRESULT CBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t)
 {
 	if (!data || m_Locked || offset > m_Data.size() || (size && offset + size > m_Data.size()))
 		return D3DERR_INVALIDCALL;
 	m_Locked = true;
+	m_LockOffset = offset;
+	m_LockSize = size;
 	*data = m_Data.data() + offset;
 	return D3D_OK;
 }
@@ -307,6 +313,8 @@ HRESULT CBuffer::Unlock()
 	if (!m_Locked)
 		return D3DERR_INVALIDCALL;
 	m_Locked = false;
+	if (m_pDevice && m_BackendHandle)
+		m_pDevice->GetBackend().UpdateBuffer(*this, m_LockOffset, m_LockSize);
 	return D3D_OK;
 }
 
@@ -1096,6 +1104,8 @@ HRESULT CDevice::DrawPrimitive(EPrimitiveType type, uint32_t startVertex, uint32
 	if (start + uint64_t(draw.vertexCount) * draw.stride > buffer->GetSize())
 		return D3DERR_INVALIDCALL;
 	draw.vertices = buffer->GetData() + start;
+	draw.vertexBuffer = buffer;
+	draw.vertexOffset = static_cast<uint32_t>(start);
 	return Submit(draw);
 }
 
@@ -1123,6 +1133,10 @@ HRESULT CDevice::DrawIndexedPrimitive(EPrimitiveType type, int32_t baseVertex, u
 	if (vertexCount > draw.vertexCount)
 		return D3DERR_INVALIDCALL;
 	draw.vertices = buffer->GetData() + start;
+	draw.vertexBuffer = buffer;
+	draw.vertexOffset = static_cast<uint32_t>(start);
+	draw.indexBuffer = indices;
+	draw.indexOffset = startIndex * indexSize;
 	return Submit(draw);
 }
 

@@ -232,6 +232,9 @@ private:
 	uint32_t m_FVF;
 	uint32_t m_Format;
 	bool m_Locked = false;
+	// The range the lock gave out (size 0: to the end), told to the back end on unlock.
+	uint32_t m_LockOffset = 0;
+	uint32_t m_LockSize = 0;
 };
 
 using CVertexBuffer = CBuffer;
@@ -306,6 +309,13 @@ struct SDrawCall
 	const void* indices = nullptr;
 	uint32_t indexCount = 0;
 	bool indices32 = false;
+	// The device's buffers the bytes lie in and their byte offsets there, or null for
+	// bytes of the caller's own (the UP draws): a back end may keep a buffer's bytes on
+	// its side and draw from them in place of the bytes.
+	CBuffer* vertexBuffer = nullptr;
+	uint32_t vertexOffset = 0;
+	CBuffer* indexBuffer = nullptr;
+	uint32_t indexOffset = 0;
 };
 
 // What the back end does for the front.
@@ -338,6 +348,15 @@ public:
 		UploadTexture(texture, level);
 	}
 	virtual void DestroyTexture(CTexture& texture) = 0;
+	// A buffer's bytes changed in a range (size 0: to its end), or the buffer goes. Only
+	// for a buffer the back end gave a handle (one it keeps a copy of); by default none.
+	virtual void UpdateBuffer(CBuffer& buffer, uint32_t offset, uint32_t size)
+	{
+		(void)buffer;
+		(void)offset;
+		(void)size;
+	}
+	virtual void DestroyBuffer(CBuffer& buffer) { (void)buffer; }
 	// Prepares an effect's programs; false with the compiler's messages.
 	virtual bool CompileEffect(CEffect& effect, CString& messages) = 0;
 	virtual void DestroyEffect(CEffect& effect) = 0;

@@ -773,6 +773,8 @@ public:
 	void UploadTexture(CTexture& texture, uint32_t level) override;
 	void UploadTextureRect(CTexture& texture, uint32_t level, const SRect& rect, bool noOverwrite) override;
 	void DestroyTexture(CTexture& texture) override;
+	void UpdateBuffer(CBuffer& buffer, uint32_t offset, uint32_t size) override;
+	void DestroyBuffer(CBuffer& buffer) override;
 	bool CompileEffect(CEffect& effect, CString& messages) override;
 	void DestroyEffect(CEffect& effect) override;
 	void SetSwapInterval(bool vsync) override;
@@ -850,6 +852,8 @@ private:
 		// The format of the bound layout, or DECLARATION_LAYOUT for m_LayoutElements.
 		uint32_t layoutFvf;
 		uint32_t layoutStride;
+		// The buffer object the bound layout's attributes read.
+		uint32_t layoutBuffer;
 		uint32_t enabledAttributes;
 	};
 	// A buffer object of one store that draws stream their bytes through, in segments:
@@ -921,10 +925,10 @@ private:
 	SProgram& FixedProgram(const SDeviceState& state, bool points);
 	void ApplyStates(const SDeviceState& state);
 	void ApplySampler(GLuint sampler, const uint32_t* states);
-	// Points the vertex attributes at the vertex ring for the layout (offsets from the
-	// ring's start: a draw names its first vertex).
-	// The attributes of the format, or with format 0 of the vertex declaration set.
-	void BindVertexLayout(uint32_t fvf, uint32_t stride, const CUnknown* declaration);
+	// Points the vertex attributes at a buffer object (the vertex ring or a buffer's own
+	// store) for the layout (offsets from the buffer's start: a draw names its first
+	// vertex). The attributes of the format, or with format 0 of the vertex declaration set.
+	void BindVertexLayout(uint32_t fvf, uint32_t stride, const CUnknown* declaration, GLuint arrayBuffer);
 	// The elements of the declaration layout bound last.
 	std::vector<SVertexElement> m_LayoutElements;
 	void BindRing(GLenum target, GLuint buffer);
@@ -932,6 +936,15 @@ private:
 	// alignment) and answers the range's offset; a ring too full for them gets a fresh
 	// store first (and grows when they do not fit at all).
 	size_t StreamInto(SStreamRing& ring, GLenum target, const void* bytes, size_t size, size_t alignment);
+	// Bytes into the store of the buffer object bound to the target: a new store of
+	// their size (whole) or a range of the current one. On the threaded dispatch they go
+	// in pieces small enough to be queued with their bytes, so that this thread does not
+	// wait for the driver's.
+	void SendBufferBytes(GLenum target, bool whole, size_t offset, size_t size, const void* bytes, GLenum usage);
+	// The buffer object that holds a device buffer's bytes, made (with its bytes) at the
+	// first draw from it; 0 for a dynamic buffer, whose bytes are streamed with each draw
+	// as they are rewritten all the time.
+	GLuint ResidentBuffer(CBuffer& buffer);
 	void MakeRings();
 	void DeleteRings();
 	void DeleteFences(SStreamRing& ring);
@@ -953,8 +966,9 @@ private:
 	void SendPendingUploads();
 	void SendTextureRect(CTexture& texture, uint32_t level, const SRect& rect);
 	static void KeepFreedMemory();
-	// Streams a draw that does not wait in a batch and draws it.
-	void DrawNow(const SDrawCall& draw);
+	// Draws a draw that does not wait in a batch: from the buffer objects given (0: its
+	// bytes streamed).
+	void DrawNow(const SDrawCall& draw, GLuint vertexBuffer, GLuint indexBuffer);
 	// The phases of Draw. Uses the program of the effect's pass and sends the values of
 	// its parameters that changed; false when the pass has no program.
 	bool UseEffectPass(const CEffect& effect, const SEffectPass& pass, const SDeviceState& state);
@@ -1846,16 +1860,7 @@ size_t CGlBackend::StreamInto(SStreamRing& ring, GLenum target, const void* byte
 		// then runs the calls still queued on this one. A new store for every stream, filled
 		// by calls it queues with their bytes, keeps the driver's work on its thread; the
 		// draws that read the old store keep it until they are done.
-		constexpr size_t QUEUED_BYTES = 4096;
-		const auto* from = static_cast<const uint8_t*>(bytes);
-		if (size <= QUEUED_BYTES)
-		{
-			m_Gl.glBufferData(target, GLsizeiptr(size), bytes, GL_STREAM_DRAW);
-			return 0;
-		}
-		m_Gl.glBufferData(target, GLsizeiptr(size), nullptr, GL_STREAM_DRAW);
-		for (size_t done = 0; done < size; done += QUEUED_BYTES)
-			m_Gl.glBufferSubData(target, GLintptr(done), GLsizeiptr(std::min(QUEUED_BYTES, size - done)), from + done);
+		SendBufferBytes(target, true, 0, size, bytes, GL_STREAM_DRAW);
 		return 0;
 	}
 	size_t segmentSize = ring.size / RING_SEGMENTS;
@@ -1909,6 +1914,80 @@ size_t CGlBackend::StreamInto(SStreamRing& ring, GLenum target, const void* byte
 	}
 	m_Gl.glBufferSubData(target, GLintptr(offset), GLsizeiptr(size), bytes);
 	return offset;
+}
+
+void CGlBackend::SendBufferBytes(GLenum target, bool whole, size_t offset, size_t size, const void* bytes,
+                                 GLenum usage)
+{
+	if (!m_ThreadedDispatch)
+	{
+		if (whole)
+			m_Gl.glBufferData(target, GLsizeiptr(size), bytes, usage);
+		else
+			m_Gl.glBufferSubData(target, GLintptr(offset), GLsizeiptr(size), bytes);
+		return;
+	}
+	constexpr size_t QUEUED_BYTES = 4096;
+	const auto* from = static_cast<const uint8_t*>(bytes);
+	if (whole && size <= QUEUED_BYTES)
+	{
+		m_Gl.glBufferData(target, GLsizeiptr(size), bytes, usage);
+		return;
+	}
+	if (whole)
+		m_Gl.glBufferData(target, GLsizeiptr(size), nullptr, usage);
+	for (size_t done = 0; done < size; done += QUEUED_BYTES)
+		m_Gl.glBufferSubData(target, GLintptr(offset + done), GLsizeiptr(std::min(QUEUED_BYTES, size - done)),
+		                     from + done);
+}
+
+GLuint CGlBackend::ResidentBuffer(CBuffer& buffer)
+{
+	if (buffer.GetUsage() & D3DUSAGE_DYNAMIC)
+		return 0;
+	if (const GLuint name = buffer.GetBackendHandle())
+		return name;
+	GLuint name = 0;
+	m_Gl.glGenBuffers(1, &name);
+	if (!name)
+		return 0;
+	// The copy target: neither the vertex ring's binding nor the vertex array's element
+	// buffer changes.
+	m_Gl.glBindBuffer(GL_COPY_WRITE_BUFFER, name);
+	SendBufferBytes(GL_COPY_WRITE_BUFFER, true, 0, buffer.GetSize(), buffer.GetData(), GL_STATIC_DRAW);
+	buffer.SetBackendHandle(name);
+	return name;
+}
+
+void CGlBackend::UpdateBuffer(CBuffer& buffer, uint32_t offset, uint32_t size)
+{
+	const GLuint name = buffer.GetBackendHandle();
+	if (!name || offset >= buffer.GetSize())
+		return;
+	if (size == 0 || size > buffer.GetSize() - offset)
+		size = buffer.GetSize() - offset;
+	// No draw waiting in the batch reads the store (a batch carries its own bytes); GL
+	// lets the draws sent before read the bytes they were sent with. A whole rewrite
+	// takes a new store, so that the driver does not wait for those draws.
+	m_Gl.glBindBuffer(GL_COPY_WRITE_BUFFER, name);
+	SendBufferBytes(GL_COPY_WRITE_BUFFER, offset == 0 && size == buffer.GetSize(), offset, size,
+	                buffer.GetData() + offset, GL_STATIC_DRAW);
+}
+
+void CGlBackend::DestroyBuffer(CBuffer& buffer)
+{
+	GLuint name = buffer.GetBackendHandle();
+	buffer.SetBackendHandle(0);
+	if (!name || !m_Context)
+		return;
+	// GL may hand the name out again, and deleting a bound buffer unbinds it.
+	if (m_Applied.arrayBuffer == name)
+		m_Applied.arrayBuffer = UNKNOWN;
+	if (m_Applied.elementBuffer == name)
+		m_Applied.elementBuffer = UNKNOWN;
+	if (m_Applied.layoutBuffer == name)
+		m_Applied.layoutBuffer = UNKNOWN;
+	m_Gl.glDeleteBuffers(1, &name);
 }
 
 namespace
@@ -2014,18 +2093,23 @@ void CGlBackend::FlushBatch()
 		m_Gl.glDrawArrays(PrimitiveMode(m_Batch.type), first, GLsizei(m_Batch.vertexCount));
 }
 
-void CGlBackend::DrawNow(const SDrawCall& draw)
+void CGlBackend::DrawNow(const SDrawCall& draw, GLuint vertexBuffer, GLuint indexBuffer)
 {
 	++m_DriverDraws;
-	const size_t offset = StreamInto(m_VertexRing, GL_ARRAY_BUFFER, draw.vertices,
-	                                 size_t(draw.vertexCount) * draw.stride, draw.stride);
+	const size_t offset = vertexBuffer ? draw.vertexOffset
+	                                   : StreamInto(m_VertexRing, GL_ARRAY_BUFFER, draw.vertices,
+	                                                size_t(draw.vertexCount) * draw.stride, draw.stride);
 	const GLint first = GLint(offset / draw.stride);
 	const GLenum mode = PrimitiveMode(draw.primitiveType);
 	if (draw.indices)
 	{
 		const size_t indexSize = draw.indices32 ? 4 : 2;
-		const size_t indexOffset =
-		    StreamInto(m_IndexRing, GL_ELEMENT_ARRAY_BUFFER, draw.indices, size_t(draw.indexCount) * indexSize, indexSize);
+		size_t indexOffset = draw.indexOffset;
+		if (indexBuffer)
+			BindRing(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+		else
+			indexOffset = StreamInto(m_IndexRing, GL_ELEMENT_ARRAY_BUFFER, draw.indices,
+			                         size_t(draw.indexCount) * indexSize, indexSize);
 		m_Gl.glDrawElementsBaseVertex(mode, GLsizei(draw.indexCount),
 		                              draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
 		                              reinterpret_cast<const void*>(indexOffset), first);
@@ -2090,24 +2174,28 @@ void BindFvfAttributes(uint32_t fvf, Attribute& attribute, size_t& offset)
 }
 } // namespace
 
-void CGlBackend::BindVertexLayout(uint32_t fvf, uint32_t vertexStride, const CUnknown* declarationObject)
+void CGlBackend::BindVertexLayout(uint32_t fvf, uint32_t vertexStride, const CUnknown* declarationObject,
+                                  GLuint arrayBuffer)
 {
 	if (m_Applied.vertexArray != m_VertexArray)
 	{
 		m_Applied.vertexArray = m_VertexArray;
 		m_Gl.glBindVertexArray(m_VertexArray);
 	}
-	// The attributes point into the vertex ring, whatever its store.
-	BindRing(GL_ARRAY_BUFFER, m_VertexRing.buffer);
+	// The attributes point into the buffer object, whatever its store (the vertex ring's
+	// changes as it streams).
+	BindRing(GL_ARRAY_BUFFER, arrayBuffer);
 	const auto* declaration = fvf == 0 ? dynamic_cast<const CVertexDeclaration*>(declarationObject) : nullptr;
 	const uint32_t layout = declaration ? DECLARATION_LAYOUT : fvf;
 	if (m_Applied.layoutFvf == layout && m_Applied.layoutStride == vertexStride &&
+	    m_Applied.layoutBuffer == arrayBuffer &&
 	    (!declaration || (declaration->GetElements().size() == m_LayoutElements.size() &&
 	                      std::memcmp(declaration->GetElements().data(), m_LayoutElements.data(),
 	                                  m_LayoutElements.size() * sizeof(SVertexElement)) == 0)))
 		return;
 	m_Applied.layoutFvf = layout;
 	m_Applied.layoutStride = vertexStride;
+	m_Applied.layoutBuffer = arrayBuffer;
 	const GLsizei stride = GLsizei(vertexStride);
 	size_t offset = 0;
 	uint32_t enabled = 0;
@@ -2184,9 +2272,9 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	const SEffectPass* pass = effect ? effect->GetActivePass() : nullptr;
 	if (pass ? !UseEffectPass(*effect, *pass, state) : !UseFixedProgram(draw, state))
 		return;
-	BindVertexLayout(state.fvf, draw.stride, state.vertexDeclaration);
 	// A draw of a list or a triangle strip waits for the draws that may join it (the
-	// same states and, through an effect, the same pass and values); the others draw now.
+	// same states and, through an effect, the same pass and values); the others draw now,
+	// from the stores of their buffers where the device's buffers hold their bytes.
 	const bool joinable = !draw.indices &&
 	                      (draw.primitiveType == D3DPT_TRIANGLELIST || draw.primitiveType == D3DPT_TRIANGLESTRIP ||
 	                       draw.primitiveType == D3DPT_LINELIST || draw.primitiveType == D3DPT_POINTLIST) &&
@@ -2194,9 +2282,16 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	                      size_t(draw.vertexCount) * draw.stride <= BATCH_DRAW_BYTES;
 	if (!joinable)
 	{
-		DrawNow(draw);
+		const GLuint vertexBuffer = draw.vertexBuffer && draw.vertexOffset % draw.stride == 0
+		                                ? ResidentBuffer(*draw.vertexBuffer)
+		                                : 0;
+		const GLuint indexBuffer = draw.indices && draw.indexBuffer ? ResidentBuffer(*draw.indexBuffer) : 0;
+		BindVertexLayout(state.fvf, draw.stride, state.vertexDeclaration,
+		                 vertexBuffer ? vertexBuffer : m_VertexRing.buffer);
+		DrawNow(draw, vertexBuffer, indexBuffer);
 		return;
 	}
+	BindVertexLayout(state.fvf, draw.stride, state.vertexDeclaration, m_VertexRing.buffer);
 	BeginBatch(draw, state, pass ? effect : nullptr, pass);
 }
 

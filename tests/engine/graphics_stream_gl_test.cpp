@@ -2,7 +2,8 @@
 // must give the pixels they give one by one; a draw waiting in a batch is drawn before
 // anything that follows it (a clear, a read, a texture upload); the vertex and index
 // rings outgrow and wrap round without a draw's bytes being overwritten; a reset
-// starts them again. And a scene with the 2D tree drawn into a texture. These run
+// starts them again; the device's own buffers are drawn from stores of their own that
+// follow every rewrite. And a scene with the 2D tree drawn into a texture. These run
 // where a GL 3.3 context can be made (gfx_gl_smoke runs them under xvfb-run).
 
 #include "graphics/cameraview.h"
@@ -376,6 +377,85 @@ TEST_F(GfxGlSmokeStream, TheRingsWrapAndGrowWithoutLosingADrawsBytes)
 	SPresentParameters parameters = Parameters();
 	ASSERT_EQ(m_pDevice->Reset(parameters), D3D_OK);
 	EXPECT_EQ(drawFrame(), 0) << "after the reset";
+}
+
+// Draws from the device's vertex and index buffers (kept by the back end in stores of
+// their own): a part or the whole of a buffer rewritten between two draws of one frame
+// reaches the draws after it, while the draws before it keep the bytes they were given;
+// draws name their first vertex by a base vertex, a start vertex or a stream offset.
+TEST_F(GfxGlSmokeStream, ABuffersRewritesReachTheDrawsAfterThem)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	constexpr uint32_t STRIDE = sizeof(SScreenColorVertex);
+	CBuffer* vertices = nullptr;
+	CBuffer* indices = nullptr;
+	ASSERT_EQ(m_pDevice->CreateVertexBuffer(8 * STRIDE, 0, SCREEN_COLOR_FVF, D3DPOOL_MANAGED, &vertices), D3D_OK);
+	ASSERT_EQ(m_pDevice->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices), D3D_OK);
+	// Rectangle `slot` (vertices 4 * slot ..) over band `band` (32 rows), in fan order.
+	auto write = [&](uint32_t slot, int band, uint32_t color, bool wholeBuffer) {
+		void* data = nullptr;
+		const uint32_t offset = wholeBuffer ? 0 : slot * 4 * STRIDE;
+		ASSERT_EQ(vertices->Lock(offset, wholeBuffer ? 0 : 4 * STRIDE, &data, 0), D3D_OK);
+		auto* corner = static_cast<SScreenColorVertex*>(data) + (wholeBuffer ? slot * 4 : 0);
+		const float y0 = float(band * 32) - 0.5f;
+		const float y1 = y0 + 32.0f;
+		corner[0] = {-0.5f, y0, 0, 1, color};
+		corner[1] = {255.5f, y0, 0, 1, color};
+		corner[2] = {255.5f, y1, 0, 1, color};
+		corner[3] = {-0.5f, y1, 0, 1, color};
+		vertices->Unlock();
+	};
+	auto writeIndices = [&](uint16_t first) {
+		void* data = nullptr;
+		ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+		const uint16_t fan[6] = {0, 1, 2, 0, 2, 3};
+		for (int i = 0; i < 6; ++i)
+			static_cast<uint16_t*>(data)[i] = uint16_t(first + fan[i]);
+		indices->Unlock();
+	};
+	write(0, 0, 0xFFFF0000u, false);
+	write(1, 7, 0xFF0000FFu, false);
+	writeIndices(0);
+	auto drawIndexed = [&](int32_t baseVertex) {
+		m_pDevice->SetStreamSource(0, vertices, 0, STRIDE);
+		m_pDevice->SetIndices(indices);
+		m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, baseVertex, 0, 4, 0, 2);
+	};
+	for (int frame = 0; frame < 2; ++frame)
+	{
+		Begin(D3DCULL_NONE);
+		drawIndexed(0);  // band 0 red
+		write(0, 1, 0xFF00FF00u, false);
+		drawIndexed(0);  // band 1 green: the first draw kept red
+		write(0, 2, 0xFFFFFFFFu, true);
+		drawIndexed(0);  // band 2 white, from the whole buffer written again
+		drawIndexed(4);  // band 7 blue through the base vertex
+		write(1, 3, 0xFFFFFF00u, false);
+		m_pDevice->SetStreamSource(0, vertices, 0, STRIDE);
+		m_pDevice->DrawPrimitive(D3DPT_TRIANGLEFAN, 4, 2);  // band 3 yellow from the start vertex
+		write(1, 4, 0xFF00FFFFu, false);
+		m_pDevice->SetStreamSource(0, vertices, 4 * STRIDE, STRIDE);
+		m_pDevice->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);  // band 4 cyan from the stream offset
+		write(1, 5, 0xFFFF00FFu, false);
+		writeIndices(4);
+		drawIndexed(0);  // band 5 magenta through the rewritten indices
+		writeIndices(0);
+		write(0, 0, 0xFFFF0000u, false);
+		write(1, 7, 0xFF0000FFu, false);
+		m_pDevice->EndScene();
+		const std::vector<uint32_t> pixels = Read();
+		const uint32_t bands[8] = {0xFF0000u, 0x00FF00u, 0xFFFFFFu, 0xFFFF00u, 0x00FFFFu, 0xFF00FFu, 0u, 0x0000FFu};
+		for (int band = 0; band < 8; ++band)
+			for (int x : {0, 128, 255})
+				EXPECT_EQ(pixels[size_t(band * 32 + 16) * SIZE + size_t(x)], bands[band])
+				    << "frame " << frame << ", band " << band << ", x " << x;
+		m_pDevice->Present();
+	}
+	m_pDevice->SetStreamSource(0, nullptr, 0, 0);
+	m_pDevice->SetIndices(nullptr);
+	SafeRelease(indices);
+	SafeRelease(vertices);
 }
 
 // A 3D object and a 2D object that draw coloured quads.
