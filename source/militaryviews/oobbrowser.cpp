@@ -14,6 +14,7 @@
 #include "gui/listbox.h"
 #include "gui/overlappingbox.h"
 #include "gui/textbox.h"
+#include "gui/textobject.h"
 #include "gui/window.h"
 #include "map/map.h"
 #include "map/province.h"
@@ -53,6 +54,26 @@ void SetText(TWindow* window, const char* name, const CString& text)
 {
 	if (CInstantTextBox* box = window != nullptr ? window->GetInstantTextBox(CString(name)) : nullptr)
 		box->SetText(text);
+}
+
+// The text cut to the box's width, ending in "..." when cut (as the unit panel's child rows
+// end a long name), so that a name never runs past its row.
+void SetFittedText(TWindow* window, const char* name, const CString& text)
+{
+	CInstantTextBox* box = window != nullptr ? window->GetInstantTextBox(CString(name)) : nullptr;
+	if (box == nullptr)
+		return;
+	const CTextObject* object = box->GetTextObject();
+	if (object == nullptr || object->MeasureText(text) <= object->GetBoxWidth())
+	{
+		box->SetText(text);
+		return;
+	}
+	const CString ellipsis("...");
+	int length = text.GetLength();
+	while (length > 0 && object->MeasureText(text.Mid(0, length) + ellipsis) > object->GetBoxWidth())
+		--length;
+	box->SetText(text.Mid(0, length) + ellipsis);
 }
 
 const CLeader& LeaderOf(const CUnit& unit)
@@ -116,7 +137,7 @@ void FillOOBEntry(CSideMenuHost* owner, TWindow* entry, const CUnit& unit)
 {
 	if (entry == nullptr)
 		return;
-	SetText(entry, "unit_name", unit.GetName());
+	SetFittedText(entry, "unit_name", unit.GetName());
 	CString info;
 	int shown = 0;
 	for (const CSubUnit* subUnit : unit)
@@ -260,9 +281,18 @@ void COOBUnitEntry::Refresh()
 	const CUnit* unit = GetUnit();
 	if (unit == nullptr || m_pEntry == nullptr)
 		return;
+	// The indent grows with the depth but keeps the entry within its row, which ends where
+	// the list's scrollbar begins.
 	auto* entry = dynamic_cast<CFixedWindow*>(m_pEntry);
-	if (entry != nullptr && entry->GetPosition().first != m_Depth * INDENT)
-		m_pEntry->SetPosition(m_Depth * INDENT, entry->GetPosition().second);
+	const auto* row = dynamic_cast<const CFixedWindow*>(GetRowWindow());
+	if (entry != nullptr)
+	{
+		int indent = m_Depth * INDENT;
+		if (row != nullptr)
+			indent = std::max(0, std::min(indent, row->GetSize().first - entry->GetSize().first));
+		if (entry->GetPosition().first != indent)
+			m_pEntry->SetPosition(static_cast<int16_t>(indent), entry->GetPosition().second);
+	}
 	for (const char* name : {"counter_type", "counter_size"})
 		if (CIcon* icon = m_pEntry->GetIcon(CString(name)))
 			icon->SetClickable(false);

@@ -11,6 +11,7 @@
 #include "gui/button.h"
 #include "gui/listbox.h"
 #include "gui/textbox.h"
+#include "gui/textobject.h"
 #include "gui/window.h"
 #include "militaryviews/childunitentry.h"
 #include "militaryviews/automationentry.h"
@@ -253,6 +254,58 @@ TEST_F(OOBBrowser, APressStartsADragThatTheButtonUpEndsAndPortraitNamesStayInThe
 // editable row, its buttons, its sub-units, then the block of the units below it. Its "oob_button" opens the browser
 // on that unit, with the panel moved right by the browser's width, and closes it again;
 // two selected units close the panel, and a unit deleted while shown takes it down.
+// Rows deeper than the row has room to indent keep their entry inside the row (which ends
+// where the list's scroll bar begins), still right of their parents' while there is room,
+// and a name too long for its box ends in "..." within the box.
+TEST_F(OOBBrowser, DeepRowsStayInsideTheRowAndLongNamesEndInAnEllipsis)
+{
+	CUnit* division = m_pTheatre->GetChildren().front()->GetChildren().front()->GetChildren().front();
+	// Two levels below a division (which no order of battle has, but the browser shows any
+	// depth), without the level tests.
+	CUnit& deeper = MakeUnit<CArmy>({"infantry_brigade"});
+	deeper.AttachAcrossOwners(division);
+	CUnit& deepest = MakeUnit<CArmy>({"infantry_brigade"});
+	deepest.AttachAcrossOwners(&deeper);
+	deepest.SetName(CString("Kampfgruppe mit einem sehr langen Namen"));
+	Open(&deepest);
+	ASSERT_NE(Browser().FindRow(&deepest), nullptr);
+	ASSERT_EQ(Browser().FindRow(&deepest)->GetDepth(), 5);
+	m_pFixture->RunFrames(1);
+	int lastIndent = -1;
+	for (const CUnit* unit : {m_pTheatre, division, &deeper, &deepest})
+	{
+		COOBUnitEntry* row = Browser().FindRow(unit);
+		ASSERT_NE(row, nullptr);
+		const auto* entry = dynamic_cast<const CFixedWindow*>(row->GetEntryWindow());
+		const auto* rowWindow = dynamic_cast<const CFixedWindow*>(row->GetRowWindow());
+		ASSERT_NE(entry, nullptr);
+		ASSERT_NE(rowWindow, nullptr);
+		const int indent = entry->GetPosition().first;
+		EXPECT_LE(indent + entry->GetSize().first, rowWindow->GetSize().first) << row->GetDepth();
+		if (row->GetDepth() <= 4)
+		{
+			EXPECT_GT(indent, lastIndent) << row->GetDepth();
+		}
+		lastIndent = indent;
+
+		const CInstantTextBox* name = entry->GetInstantTextBox(CString("unit_name"));
+		ASSERT_NE(name, nullptr);
+		ASSERT_NE(name->GetTextObject(), nullptr);
+		const CString shown = name->GetText();
+		EXPECT_LE(name->GetTextObject()->MeasureText(shown), name->GetTextObject()->GetBoxWidth()) << shown.GetStdString();
+		const std::string full = unit->GetName().GetStdString();
+		if (shown.GetStdString() != full)
+		{
+			const std::string text = shown.GetStdString();
+			ASSERT_GE(text.size(), 4u) << text;
+			EXPECT_EQ(text.substr(text.size() - 3), "...");
+			EXPECT_EQ(full.compare(0, text.size() - 3, text, 0, text.size() - 3), 0) << text;
+		}
+	}
+	const std::string longest = Browser().FindRow(&deepest)->GetEntryWindow()->GetInstantTextBox(CString("unit_name"))->GetText().GetStdString();
+	EXPECT_NE(longest.find("..."), std::string::npos) << longest;
+}
+
 TEST_F(OOBBrowser, TheSingleUnitPanelShowsTheUnitAndItsButtonOpensTheBrowserBesideIt)
 {
 	CSingleUnitPanel& panel = Screen().GetSingleUnitPanel();

@@ -177,8 +177,9 @@ TEST_F(OOBDragDrop, ADivisionDroppedOnACorpsIsAttachedOnceTheCommandHasRunAndTwo
 	auto* image = dynamic_cast<CFixedWindow*>(Browser().GetUnitDragWindow());
 	ASSERT_NE(image, nullptr);
 	EXPECT_TRUE(image->IsShown());
+	// The image shows the name as the division's row does (cut to its box with "...").
 	EXPECT_EQ(image->GetWindow(CString(COOBUnitEntry::ENTRY_WINDOW))->GetInstantTextBox(CString("unit_name"))->GetText(),
-	          m_pPanzer->GetName());
+	          Browser().FindRow(m_pPanzer)->GetEntryWindow()->GetInstantTextBox(CString("unit_name"))->GetText());
 	EXPECT_FALSE(image->GetWindow(CString(COOBUnitEntry::ENTRY_WINDOW))->GetButton(CString("expand_button"))->IsShown());
 	EXPECT_EQ(UnitButton(m_pCorps)->GetDrawnFrame(), 2);
 	EXPECT_TRUE(UnitButton(m_pInfantry)->IsDisabled());
