@@ -192,8 +192,8 @@ TEST_F(BattleSave, TheFightersRightClickOnMinskOpensTheAirOrdersView)
 	EXPECT_EQ(view->GetSelectedEntry()->m_Name.GetStdString(), "air_intercept");
 	EXPECT_TRUE(view->GetSelectedEntry()->m_Valid);
 	const std::vector<int> counts = DrawsOfNextFrame({"orders_check.tga"});
-	// The boxes of the five missions the list shows (of seven), the four of the time of day
+	// The boxes of the four missions the list shows (of seven), the four of the time of day
 	// and those of the group's panel beside the menu (priority, reinforcement, upgrade).
 	EXPECT_EQ(view->GetEntries().size(), 7u);
-	EXPECT_EQ(counts[0], 5 + 4 + 3);
+	EXPECT_EQ(counts[0], 4 + 4 + 3);
 }

@@ -253,6 +253,50 @@ TEST_F(MilitaryLayout, ThePauseTextsStandClearOfTheLeftColumnAndTheOutliner)
 	Screen().SetMultiplayer(false);
 }
 
+// The network game's pause box and the pause label stand clear of each orders view: the
+// air orders view's top strip lay under the box.
+TEST_F(MilitaryLayout, ThePauseTextsStandClearOfTheOrdersViews)
+{
+	CUnit* air = nullptr;
+	CUnit* navy = nullptr;
+	for (CUnit* unit : GetCurrentGameState()->GetPlayerTag().GetCountry()->GetUnits())
+	{
+		if (air == nullptr && unit->IsAir() && unit->GetLocationProvince() != nullptr)
+			air = unit;
+		if (navy == nullptr && unit->IsNavy() && unit->GetLocationProvince() != nullptr)
+			navy = unit;
+	}
+	std::vector<CUnit*> armies = ArmiesIn(14);
+	ASSERT_FALSE(armies.empty());
+	ASSERT_NE(air, nullptr);
+	ASSERT_NE(navy, nullptr);
+	Screen().TogglePause();
+	Screen().SetMultiplayer(true);
+	Screen().SetPauseText(false, CString("Anna"));
+	const struct
+	{
+		CUnit* unit;
+		int type;
+		const char* name;
+	} views[] = {{air, COrdersView::AIR, "air orders view"},
+	             {navy, COrdersView::NAVAL, "naval orders view"},
+	             {armies[0], COrdersView::LAND, "land orders view"}};
+	for (const auto& view : views)
+	{
+		Screen().CloseOrdersPanel();
+		Fixture().SelectOnly({view.unit});
+		Screen().OpenOrdersPanel(view.unit, CProvince::FindById(16), view.type);
+		Fixture().RunFrames(1);
+		ASSERT_NE(Screen().GetOrdersView(), nullptr) << view.name;
+		ASSERT_TRUE(Screen().GetPauseText(1)->IsShown()) << view.name;
+		ExpectApart({RectOfText("pause label", Screen().GetPauseText(0)),
+		             RectOfText("network pause box", Screen().GetPauseText(1)),
+		             RectOf(view.name, Screen().GetOrdersView()->GetWindow())});
+	}
+	Screen().CloseOrdersPanel();
+	Screen().SetMultiplayer(false);
+}
+
 // One army selected: its first sub-unit row's "select" opens the brigade view, which stands
 // apart from the single unit panel; both are drawn (the view's photo, the rows' bars).
 TEST_F(MilitaryLayout, TheBrigadeViewStandsApartFromTheSingleUnitPanel)
