@@ -1,0 +1,82 @@
+// The counted texts of the combat summaries and the unit offers read right for one and
+// for more: each noun takes the form agreeing with its count through the localisation's
+// "$NOUN#COUNT$", in every language the game has.
+
+#include "log/logsinks.h"
+#include "text/localisedtext.h"
+#include "text/textdatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+std::string ReadTexts()
+{
+	std::string joined;
+	for (const char* file : {"core.csv", "subunits.csv", "combat.csv", "offers.csv"})
+	{
+		std::ifstream csv(std::filesystem::path(ZORV_DATA) / "localisation" / file, std::ios::binary);
+		joined += std::string(std::istreambuf_iterator<char>(csv), {}) + "\n";
+	}
+	return joined;
+}
+} // namespace
+
+TEST(CountedTexts, NounsAgreeWithTheirCounts)
+{
+	const CString csv(ReadTexts().c_str());
+	const struct
+	{
+		int language;
+		const char* key;
+		std::vector<std::pair<const char*, int>> counts;
+		const char* text;
+	} cases[] = {
+	    {LANGUAGE_ENGLISH, "UNIT_ATTACK_INFO_ARMY", {{"UNIT", 1}, {"BRIG", 1}}, "1 division with 1 brigade (900 men)"},
+	    {LANGUAGE_ENGLISH, "UNIT_ATTACK_INFO_ARMY", {{"UNIT", 2}, {"BRIG", 5}}, "2 divisions with 5 brigades (900 men)"},
+	    {3, "UNIT_ATTACK_INFO_ARMY", {{"UNIT", 1}, {"BRIG", 3}}, "1 Division mit 3 Brigaden (900 Mann)"},
+	    {LANGUAGE_ENGLISH, "UNIT_ATTACK_INFO_NAVY", {{"CAP", 1}, {"SCR", 2}, {"TRA", 1}, {"SUB", 0}},
+	     "1 capital ship, 2 screens, 1 transport, 0 submarines"},
+	    {2, "UNIT_ATTACK_INFO_NAVY", {{"CAP", 2}, {"SCR", 1}, {"TRA", 2}, {"SUB", 1}},
+	     "2 navires de ligne, 1 escorteur, 2 transports, 1 sous-marin"},
+	    {LANGUAGE_ENGLISH, "UNIT_ATTACK_INFO_AIR", {{"FIG", 1}, {"BOM", 2}, {"ROC", 1}},
+	     "1 fighter, 2 bombers, 1 rocket"},
+	    {3, "UNIT_ATTACK_INFO_AIR", {{"FIG", 2}, {"BOM", 1}, {"ROC", 2}}, "2 J\xE4ger, 1 Bomber, 2 Raketen"},
+	    {LANGUAGE_ENGLISH, "ASKEXPEDITIONREQDESC", {{"NUM", 1}},
+	     "GER offers us X (1 unit under its command, Y) as an expeditionary force. It stands in Z."},
+	    {LANGUAGE_ENGLISH, "ASKEXPEDITIONREQDESC", {{"NUM", 3}},
+	     "GER offers us X (3 units under its command, Y) as an expeditionary force. It stands in Z."},
+	    {LANGUAGE_ENGLISH, "ASKBUYLICENCEREQDESC", {{"NUM", 1}},
+	     "GER wants to buy a licence to build Y: 1 unit for 10 money in all."},
+	    {3, "ASKBUYLICENCEREQDESC", {{"NUM", 4}}, "GER moechte eine Lizenz fuer Y kaufen: 4 Einheiten fuer insgesamt 10 Geld."},
+	};
+	for (const auto& c : cases)
+	{
+		CLogCapture log;
+		CreateTextDatabase(csv, c.language);
+		EXPECT_FALSE(log.Contains("Duplicate text-key")) << log.GetAllText();
+		CLocalisedText text{CString(c.key)};
+		for (const auto& [name, count] : c.counts)
+			text.AddIntArgument(CString(name), count);
+		for (const auto& argument : std::vector<std::pair<const char*, const char*>>{
+		         {"MEN", "900"}, {"ACTOR", "GER"}, {"UNIT", "X"}, {"TYPE", "Y"}, {"PROV", "Z"}, {"CASH", "10"}})
+		{
+			const CString name(argument.first);
+			if (std::none_of(c.counts.begin(), c.counts.end(), [&](const auto& count) { return CString(count.first) == name; }))
+				text.AddStringArgument(name, CString(argument.second));
+		}
+		SGrammar settings;
+		settings.Language = c.language;
+		EXPECT_EQ(text.Format(settings), CString(c.text)) << c.language << " " << c.key;
+		EXPECT_FALSE(log.Contains("TEXT ERROR")) << log.GetAllText();
+	}
+	SetTextDatabase(new CTextDatabase());
+}
