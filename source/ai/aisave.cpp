@@ -397,15 +397,15 @@ void CKyvAI::SaveState(CKyvAIState& state) const
 		m_pTechMinister->SaveState(state);
 	if (m_pForeignMinister != nullptr)
 		m_pForeignMinister->SaveState(state);
-	// The planners of a country the computer runs, in their update order.
+	// The planners, in their update order: those of a country the computer runs, and those
+	// running a player's automated headquarters, which go on after a load as they were.
 	state.m_Planners.clear();
-	if (m_ComputerControlled)
-		for (const CAIAgent* agent : m_TopAgents)
-			if (agent != nullptr && agent->IsAIUnit())
-			{
-				state.m_Planners.emplace_back();
-				static_cast<const CAIPlanner*>(agent)->SaveState(state.m_Planners.back());
-			}
+	for (const CAIAgent* agent : m_TopAgents)
+		if (agent != nullptr && agent->IsAIUnit())
+		{
+			state.m_Planners.emplace_back();
+			static_cast<const CAIPlanner*>(agent)->SaveState(state.m_Planners.back());
+		}
 	SaveUnitMarks(state.m_UnitMarks);
 	// The sea invasions and the targets they are kept by, of a country the computer runs.
 	state.m_Invasions.clear();
@@ -519,9 +519,9 @@ void CKyvAI::RestoreState(const CKyvAIState& state)
 	if (m_pForeignMinister != nullptr)
 		m_pForeignMinister->RestoreState(state);
 	RestoreUnitMarks(state.m_UnitMarks);
+	m_SavedPlanners = state.m_Planners;
 	if (m_ComputerControlled)
 	{
-		m_SavedPlanners = state.m_Planners;
 		m_SavedInvasions = state.m_Invasions;
 		m_InvasionTargets.clear();
 		for (size_t at = 0; at + 2 < state.m_InvasionTargets.size(); at += 3)

@@ -372,8 +372,9 @@ void CKyvAI::Update()
 	// 8.
 	if (local && state->GetLocalPlayer().GetSetting(6) == 1)
 		PlaceNewUnits();
-	// 9.
-	if (!m_ComputerControlled && local && m_TopAgents.empty() && loaded)
+	// 9. The player's headquarters whose plan is active are the computer's to run: those
+	// of a loaded game, and those a new game's history hands over with an active plan.
+	if (!m_ComputerControlled && local && m_TopAgents.empty())
 		CreatePlanAgents();
 	// 10.
 	if (DisbandStrayTheatreHQs())

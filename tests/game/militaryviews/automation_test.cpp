@@ -51,6 +51,9 @@ protected:
 						break;
 					}
 		ASSERT_NE(m_pArmy, nullptr);
+		// The sample army's history hands it to the computer with an active plan: here it
+		// starts in the player's hands.
+		m_pArmy->GetPlan().SetActive(false);
 	}
 	void TearDown() override
 	{
