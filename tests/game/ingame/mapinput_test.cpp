@@ -29,20 +29,29 @@
 #include "map/theatre.h"
 #include "markers/frontmanager.h"
 #include "markers/linehierarchy.h"
+#include "markers/unitgraphics.h"
+#include "markers/zorvavatar.h"
+#include "graphics/countertype.h"
+#include "graphics/cameraview.h"
 #include "ingame/alertmanager.h"
+#include "ingame/inputscript.h"
 #include "ai/aiagent.h"
 #include "graphics/nullbackend.h"
 #include "text/localisedtext.h"
+#include "platform/sdlinput.h"
 #include "units/unit.h"
 
 #include "../../common/tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -57,9 +66,15 @@ protected:
 	void SetUp() override
 	{
 		SGameLaunch launch = PlayingScreen::LaunchWithoutAI("GER");
-		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, false, true);
+		m_pFixture = std::make_unique<PlayingScreen::CFixture>(m_Folder, launch, m_WithCounters, true);
 		ASSERT_TRUE(m_pFixture->Screen().IsStarted());
 		ASSERT_NE(Screen().GetCamera(), nullptr);
+		if (m_WithCounters)
+		{
+			// The counter types load their plates; the units make their figures.
+			m_pFixture->Graphics()->LoadAllTypes();
+			Screen().GetUnitGraphics().RebuildAll();
+		}
 		// The camera on the two provinces, close enough to tell them apart.
 		const SPixel a = Centre(CORPS_PROVINCE);
 		const SPixel b = Centre(ARMOUR_PROVINCE);
@@ -133,6 +148,29 @@ protected:
 
 	CTempFolder m_Folder;
 	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
+	// With the interface's graphics: the units stand on the map as counters.
+	bool m_WithCounters = false;
+};
+
+class MapInputWithCounters : public MapInput
+{
+protected:
+	MapInputWithCounters() { m_WithCounters = true; }
+	// Where the screen shows the unit's far counter, in pixels.
+	std::pair<int, int> CounterOf(const CUnit& unit)
+	{
+		EXPECT_NE(unit.GetAvatar(), nullptr);
+		EXPECT_NE(unit.GetAvatar() ? unit.GetAvatar()->GetFarCounter() : nullptr, nullptr);
+		if (unit.GetAvatar() == nullptr || unit.GetAvatar()->GetFarCounter() == nullptr)
+			return {0, 0};
+		const CMatrix4x4& world = unit.GetAvatar()->GetFarCounter()->GetMatrix();
+		const CCamera& camera = Screen().GetCameraView()->GetCamera();
+		CMatrix4x4 viewProjection;
+		CMatrix4x4::Multiply(camera.GetViewMatrix(), viewProjection, camera.GetProjectionMatrix());
+		const CVector3 clip = TransformCoord(CVector3{world.m[3][0], world.m[3][1], world.m[3][2]}, viewProjection);
+		return {static_cast<int>((clip.x + 1.0f) * 0.5f * PlayingScreen::CFixture::SCREEN_WIDTH),
+		        static_cast<int>((1.0f - clip.y) * 0.5f * PlayingScreen::CFixture::SCREEN_HEIGHT)};
+	}
 };
 }  // namespace
 
@@ -834,27 +872,64 @@ int DrawsOf(const CNullBackend& backend, const char* technique)
 		count += draw.technique == CString(technique) ? 1 : 0;
 	return count;
 }
+
+// A left click as the input script makes it under a window: the SDL button events it
+// pushes, turned into mouse messages as the window hands them over, move the mouse and
+// press and release its button, a frame for each step of the script.
+void ScriptedClick(PlayingScreen::CFixture& fixture, std::pair<int, int> at)
+{
+	CInputScript script;
+	CString error;
+	ASSERT_TRUE(script.Parse(CString(("click " + std::to_string(at.first) + " " + std::to_string(at.second)).c_str()),
+	                         error))
+	    << error.GetStdString();
+	while (!script.IsFinished())
+	{
+		ASSERT_GE(script.RunSteps(nullptr, nullptr, error), 0) << error.GetStdString();
+		SDL_Event event;
+		while (SDL_PollEvent(&event))
+		{
+			SMouseMessage message;
+			if (!TranslateSdlMouseEvent(event, message) || message.message == MOUSE_MESSAGE_WHEEL)
+				continue;
+			const int x = message.lParam & 0xFFFF;
+			const int y = (message.lParam >> 16) & 0xFFFF;
+			if (fixture.Mouse().GetPosition().x != x || fixture.Mouse().GetPosition().y != y)
+			{
+				fixture.Mouse().MoveTo(x, y);
+				fixture.RunFrames(1);
+			}
+			if (message.message == MOUSE_MESSAGE_LEFT_DOWN)
+				fixture.Button(MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+			else if (message.message == MOUSE_MESSAGE_LEFT_UP)
+				fixture.Button(MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
+		}
+		fixture.RunFrames(1);
+	}
+}
 } // namespace
 
-TEST_F(MapInput, AClickOnAPlannedUnitShowsItsFrontsAndHierarchyAndAClickOnEmptyGroundTakesThemAway)
+TEST_F(MapInputWithCounters, ClicksOnTheSampleArmyShowItsFrontsAndHierarchyAndAClickOnEmptyGroundTakesThemAway)
 {
-	// The eastern front's two divisions in East Prussia (27) under its corps at 18: the
-	// theatre takes an agent, the divisions a plan over their province and the corps'.
-	constexpr int EAST_PROVINCE = 27;
-	const std::set<CSelectable*> divisions = UnitsIn(EAST_PROVINCE, SELECTABLE_ARMY);
-	ASSERT_FALSE(divisions.empty());
-	CUnit* top = static_cast<CUnit*>(*divisions.begin());
+	// The sample game's 8. Armee in East Prussia under its theatre command, whose history
+	// plan covers the German-held line facing the Soviet Union; its corps' divisions stand
+	// in Minsk. The theatre takes an agent, as the computer's agent of the automated army
+	// stands above it (the screen here runs without the computer).
+	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+	CUnit* army = nullptr;
+	for (CUnit* unit : GetCurrentGameState()->GetPlayerTag().GetCountry()->GetUnits())
+		if (unit->GetName() == CString("8. Armee"))
+			army = unit;
+	ASSERT_NE(army, nullptr);
+	ASSERT_FALSE(army->GetPlan().GetOpsArea().IsEmpty());
+	const int province = army->GetLocation();
+	CUnit* top = army;
 	while (top->GetParent() != nullptr)
 		top = top->GetParent();
 	CStandingAgent agent;
 	top->SetAIAgent(&agent);
-	CList<int> area;
-	area.AddTail(EAST_PROVINCE);
-	area.AddTail(18);
-	for (CSelectable* division : divisions)
-		static_cast<CUnit*>(division)->GetPlan().SetOpsArea(area);
 
-	const SPixel centre = Centre(EAST_PROVINCE);
+	const SPixel centre = Centre(province);
 	Screen().GetCamera()->CenterOn(static_cast<float>(centre.x), static_cast<float>(centre.y));
 	Fixture().RunFrames(2);
 	Fixture().Backend().EnableDrawLog(true);
@@ -863,19 +938,27 @@ TEST_F(MapInput, AClickOnAPlannedUnitShowsItsFrontsAndHierarchyAndAClickOnEmptyG
 	EXPECT_EQ(DrawsOf(Fixture().Backend(), "Front"), 0);
 	EXPECT_EQ(DrawsOf(Fixture().Backend(), "Hierarchy"), 0);
 
-	Fixture().Click(AtProvince(EAST_PROVINCE));
-	Fixture().RunFrames(1);
-	ASSERT_EQ(Screen().GetSelectionCount(), 1);
-	CUnit* selected = dynamic_cast<CUnit*>(*Screen().GetSelection().begin());
-	ASSERT_TRUE(divisions.count(selected) == 1);
+	// A click on the stack's counter selects its top unit, the theatre command, which has no
+	// front; a second one the next unit of the stack, the army, which shows its fronts.
 	CFrontManager& fronts = *Screen().GetFrontManager();
+	const std::pair<int, int> counter = CounterOf(*CProvince::FindById(province)->GetUnits().GetHeadData());
+	ScriptedClick(Fixture(), counter);
+	ASSERT_EQ(Screen().GetSelectionCount(), 1);
+	EXPECT_EQ(Screen().GetSelection().GetHeadData(), top);
+	EXPECT_EQ(fronts.GetStripCount(), 0);
+	// Half a second later: no double click.
+	Fixture().RunFrames(10);
+	ScriptedClick(Fixture(), counter);
+	ASSERT_EQ(Screen().GetSelectionCount(), 1);
+	ASSERT_TRUE(army->IsSelected());
 	EXPECT_GE(fronts.GetStripCount(), 1);
-	EXPECT_TRUE(fronts.HasUnit(selected));
+	EXPECT_TRUE(fronts.HasUnit(army));
 	EXPECT_TRUE(Screen().GetLineHierarchy()->IsEnabled());
 	Fixture().Backend().ClearDrawLog();
 	Fixture().RunFrames(1);
 	EXPECT_EQ(DrawsOf(Fixture().Backend(), "Front"), fronts.GetStripCount());
-	// The division's line to its corps, once where it lies and once a map width away.
+	// The lines of the divisions in Minsk to their corps in East Prussia: one draw where
+	// they lie and one a map width away.
 	EXPECT_EQ(DrawsOf(Fixture().Backend(), "Hierarchy"), 2);
 	for (const SNullDraw& draw : Fixture().Backend().GetDrawLog())
 		if (draw.technique == CString("Front"))
@@ -889,7 +972,7 @@ TEST_F(MapInput, AClickOnAPlannedUnitShowsItsFrontsAndHierarchyAndAClickOnEmptyG
 	// A click on empty ground (a land neighbour without units on the screen): the
 	// selection and the lines go.
 	int empty = 0;
-	for (const SAdjacency& adjacency : CProvince::FindById(EAST_PROVINCE)->GetTemplate()->GetAdjacencies())
+	for (const SAdjacency& adjacency : CProvince::FindById(province)->GetTemplate()->GetAdjacencies())
 	{
 		const CProvince* next = CProvince::FindById(adjacency.province);
 		if (empty == 0 && next != nullptr && next->GetTemplate()->IsLand() && next->GetUnits().IsEmpty() &&
@@ -897,9 +980,8 @@ TEST_F(MapInput, AClickOnAPlannedUnitShowsItsFrontsAndHierarchyAndAClickOnEmptyG
 			empty = next->GetId();
 	}
 	ASSERT_NE(empty, 0);
-	Fixture().Click(AtProvince(empty));
-	Fixture().RunFrames(1);
-	EXPECT_FALSE(selected->IsSelected());
+	ScriptedClick(Fixture(), AtProvince(empty));
+	EXPECT_FALSE(army->IsSelected());
 	EXPECT_EQ(fronts.GetStripCount(), 0);
 	EXPECT_FALSE(Screen().GetLineHierarchy()->IsEnabled());
 	Fixture().Backend().ClearDrawLog();
@@ -907,4 +989,5 @@ TEST_F(MapInput, AClickOnAPlannedUnitShowsItsFrontsAndHierarchyAndAClickOnEmptyG
 	EXPECT_EQ(DrawsOf(Fixture().Backend(), "Front"), 0);
 	EXPECT_EQ(DrawsOf(Fixture().Backend(), "Hierarchy"), 0);
 	top->SetAIAgent(nullptr);
+	SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

@@ -11,10 +11,7 @@
 // it with tests/fixtures/markers/joint_golden.bmp (at most 2 apart per channel), and
 // checks the same picks. ZORV_WRITE_GOLDEN=FOLDER writes the frame there.
 
-#include "../../common/fixedclock.h"
-#include "../../common/tempfolder.h"
-#include "../../engine/graphicstesthelpers.h"
-#include "../gamestate/samplegame.h"
+#include "samplescene.h"
 
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -63,20 +60,13 @@
 
 namespace
 {
+using namespace SampleScene;
+
 constexpr int WIDTH = 1024;
 constexpr int HEIGHT = 768;
 constexpr int STACK = 3;
 // The text's line: a flag, the money icon, a strength frame and a counter symbol.
 constexpr const char* TEXT = "Berlin ( @GER) \xA4 100 {50 \xA3infantry_brigade 1. Infanterie";
-
-// Files are found on disc as the game finds them (the models' textures are named with
-// backslashes), on a clock that stands at half a second, so that what moves with time
-// (the water, the selection's glow) is drawn the same in every run.
-class CStillSystemInterface : public CPosixSystemInterface
-{
-public:
-	CClock* CreateClock() override { return new CFixedClock(0.5); }
-};
 
 // The scene over Berlin on a graphics object (null or OpenGL) whose current folder is a
 // copy of data/ with the sample game started for Germany.
@@ -344,29 +334,15 @@ void CheckClicks(CJointScene& scene)
 	EXPECT_EQ(scene.ClickAt(WIDTH - 40, HEIGHT - 40), -1);
 }
 
-// The sample game of a copy of data/, started for Germany, as the map's tests start it.
-class JointSceneBase
+// The sample game of a copy of data/, started for Germany, as the map's tests start it
+// (the models' textures are found on disc, named with backslashes), with the animation
+// kit's log.
+class JointSceneBase : protected CSampleGameBase
 {
 protected:
-	void StartGame()
-	{
-		m_Data = SampleGame::CopyData(m_Folder);
-		m_pGame = std::make_unique<SampleGame::CSampleGame>(m_Data);
-		ASSERT_TRUE(m_pGame->IsLoaded());
-		ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
-	}
-	void EndGame()
-	{
-		CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
-		options.SetAlwaysCounters(m_SavedOptions.GetAlwaysCounters());
-		m_pGame.reset();
-	}
+	JointSceneBase() : CSampleGameBase("zorv-joint-scene") {}
 
-	CTempFolder m_Folder{"zorv-joint-scene"};
-	std::filesystem::path m_Data;
-	std::unique_ptr<SampleGame::CSampleGame> m_pGame;
 	std::string m_KitLog = "/tmp/zorv_jointscene_" + std::to_string(getpid()) + "_EMFXLog.log";
-	const CMapRenderingOptions m_SavedOptions = CSettings::GetInstance().GetMapRenderingOptions();
 };
 
 class MarkersJointScene : public CNullGraphicsTest, protected JointSceneBase
@@ -377,14 +353,8 @@ protected:
 		SetSystemInterface(&m_PosixSystem);
 		StartGame();
 		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-		CTextureHandler::ResetSlotHint();
-		ClearMultiSampleSupport();
-		m_Settings.SetSize(WIDTH, HEIGHT);
-		m_Settings.SetFullScreen(false);
-		m_pDirect3D = MakeNullDirect3D(MakeProfile());
-		ASSERT_TRUE(m_Settings.DetectHardware(*m_pDirect3D, nullptr));
-		m_pKyv = new CKyvGraphics(nullptr, &m_Settings, m_pDirect3D);
-		m_pGraphics.reset(m_pKyv);
+		m_pKyv = MakeNullGraphics(m_Settings, m_pDirect3D, m_pGraphics, WIDTH, HEIGHT);
+		ASSERT_NE(m_pKyv, nullptr);
 		m_pKit = std::make_unique<CAnimationSystem>(CString(m_KitLog.c_str()));
 		m_pScene = std::make_unique<CJointScene>(*m_pKyv, nullptr);
 	}
@@ -404,39 +374,6 @@ protected:
 	std::unique_ptr<CAnimationSystem> m_pKit;
 	std::unique_ptr<CJointScene> m_pScene;
 };
-
-// The draws that used the texture (as the stage-0 texture or an effect parameter).
-std::vector<const SNullDraw*> DrawsWith(const std::vector<SNullDraw>& log, const CTexture* texture)
-{
-	std::vector<const SNullDraw*> found;
-	for (const SNullDraw& draw : log)
-	{
-		bool uses = draw.texture == texture;
-		for (const auto& [parameter, bound] : draw.effectTextures)
-			uses = uses || bound == texture;
-		if (uses && texture != nullptr)
-			found.push_back(&draw);
-	}
-	return found;
-}
-
-std::vector<const SNullDraw*> DrawsOf(const std::vector<SNullDraw>& log, const char* technique)
-{
-	std::vector<const SNullDraw*> found;
-	for (const SNullDraw& draw : log)
-		if (draw.technique == technique)
-			found.push_back(&draw);
-	return found;
-}
-
-template <typename TVertex>
-std::vector<TVertex> VerticesOf(const SNullDraw& draw)
-{
-	std::vector<TVertex> vertices(draw.stride == sizeof(TVertex) ? draw.vertices.size() / sizeof(TVertex) : 0);
-	if (!vertices.empty())
-		std::memcpy(vertices.data(), draw.vertices.data(), vertices.size() * sizeof(TVertex));
-	return vertices;
-}
 
 // One frame of the scene on the null device: each marker draws through its own effect with
 // the vertices it uploaded, after the map's terrain and its own markers.
