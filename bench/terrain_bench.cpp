@@ -1,7 +1,7 @@
 // The 3D map of the standard large world (10,000 provinces, bench/generatedgame.h) on the
 // null back end: world creation without caches and with them (wall time, the process's
-// peak memory, the rivers built, which no cache holds, and the coast strips and waves
-// the quad records hold), a frame with a still camera
+// peak memory, each timed step of the creation in ms, the rivers built, which no cache
+// holds, and the coast strips and waves the quad records hold), a frame with a still camera
 // (the province manager's update over every province record and the draw submission,
 // the rivers' included; no heap allocation once warm), one camera
 // recompute across the wrap seam, and one map-mode switch with its views texture refresh.
@@ -15,10 +15,14 @@
 #include "generatedgame.h"
 #include "silentlog.h"
 
+#include "log/logstream.h"
+
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/mapcamera.h"
 #include "graphics/cameraview.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
 #include "markers/graphicalmap.h"
 #include "terrain/beachmanager.h"
 #include "terrain/bordermanager.h"
@@ -30,8 +34,11 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -80,26 +87,77 @@ void CountCoasts(CProvinceManager& manager, benchmark::State& state)
 	state.counters["waves"] = waves;
 }
 
+// While it lives, keeps the times of the timed steps logged ("Creating rivers <0.01>"
+// and the like); every other line goes nowhere.
+class CStepTimes
+{
+public:
+	CStepTimes() : m_pSink(new CSink()) { m_pPrevious = ExchangeLogSink(m_pSink); }
+	~CStepTimes() { delete ExchangeLogSink(m_pPrevious); }
+	CStepTimes(const CStepTimes&) = delete;
+	CStepTimes& operator=(const CStepTimes&) = delete;
+
+	void Clear() { m_pSink->steps.clear(); }
+	// The steps logged since the last Clear, in milliseconds, as counters.
+	void Report(benchmark::State& state) const
+	{
+		for (const auto& [step, seconds] : m_pSink->steps)
+			state.counters[step] = seconds * 1000.0;
+	}
+
+private:
+	struct CSink : CLogSink
+	{
+		void Write(uint32_t, const CString&, int32_t, const CString& text) override
+		{
+			const std::string line = text.GetStdString();
+			const size_t open = line.rfind('<');
+			const size_t close = line.rfind('>');
+			const size_t first = line.find_first_not_of(' ');
+			if (open == std::string::npos || close == std::string::npos || close < open || first >= open)
+				return;
+			size_t last = open;
+			while (last > first && line[last - 1] == ' ')
+				--last;
+			steps[line.substr(first, last - first)] = std::atof(line.substr(open + 1, close - open - 1).c_str());
+		}
+		bool IsWanted(uint32_t category) const override { return category == LOG_TIMING; }
+		std::map<std::string, double> steps;
+	};
+	CSink* m_pSink;
+	CLogSink* m_pPrevious;
+};
+
 void WorldCreation(benchmark::State& state, bool cold)
 {
 	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state);
 	if (!game)
 		return;
 	ProvideSampleGraphics();
-	CSilentLog silent;
+	CStepTimes steps;
 	TerrainTest::CNullGraphics graphics;
 	graphics.Make();
 	// The first build writes the caches that a warm one reads.
 	std::unique_ptr<CGraphicalMap> map = std::make_unique<CGraphicalMap>(graphics.Get());
 	map.reset();
+	// A map loaded before its caches existed counts them out of date for its whole life:
+	// the warm creation loads the world again, as the next start of the game would.
+	if (!cold && game->GetMap().AreCachesOutOfDate())
+	{
+		graphics.Release();
+		game.reset();
+		game = StartGeneratedGame(state);
+		if (!game)
+			return;
+		graphics.Make();
+	}
 	for (auto _ : state)
 	{
+		state.PauseTiming();
 		if (cold)
-		{
-			state.PauseTiming();
 			RemoveTerrainCaches();
-			state.ResumeTiming();
-		}
+		steps.Clear();
+		state.ResumeTiming();
 		map = std::make_unique<CGraphicalMap>(graphics.Get());
 		benchmark::DoNotOptimize(map.get());
 		state.PauseTiming();
@@ -110,6 +168,7 @@ void WorldCreation(benchmark::State& state, bool cold)
 		state.ResumeTiming();
 	}
 	state.counters["peak_rss_kb"] = PeakResidentKB();
+	steps.Report(state);
 	graphics.Release();
 }
 
@@ -229,6 +288,72 @@ void BM_TerrainBorderRefresh(benchmark::State& state)
 	                                     : 0.0;
 }
 BENCHMARK(BM_TerrainBorderRefresh)->Unit(benchmark::kMicrosecond);
+
+// One game hour of a war that changes 50 controllers: the 50 border provinces change
+// hands in the hour's tick (each to a land neighbour of another controller and back at
+// the next hour), and the frame after it refreshes the map once with the hour's refresh
+// queue, as the playing screen does: the country names' note, UpdateBorders over the
+// corner cache and the border texture rewritten. Timed: the refresh alone (the change of
+// control is the simulation's, measured with it) on the thread's CPU clock. Target: at
+// most 2 ms, no allocation.
+void BM_TerrainBorderRefreshFiftyControllers(benchmark::State& state)
+{
+	SMapFrame frame(state);
+	if (!frame.map)
+		return;
+	CCurrentGameState& game = *GetCurrentGameState();
+	constexpr size_t CHANGES = 50;
+	std::vector<int> ids;
+	std::vector<std::pair<CCountryTag, CCountryTag>> sides;
+	for (int id = 1; id < game.GetProvinceSlotCount() && ids.size() < CHANGES; ++id)
+	{
+		const CProvince* province = game.GetProvince(id);
+		if (!province || province->GetController().IsNull() || !province->IsBorderProvince())
+			continue;
+		for (int other : game.GetWorld()->GetAdjacencies(id))
+		{
+			const CProvince* next = game.GetProvince(other);
+			if (next && next->GetTemplate() && next->GetTemplate()->IsLand() && !next->GetController().IsNull() &&
+			    next->GetController().GetIndex() != province->GetController().GetIndex())
+			{
+				ids.push_back(id);
+				sides.emplace_back(province->GetController(), next->GetController());
+				break;
+			}
+		}
+	}
+	if (ids.size() < CHANGES)
+	{
+		state.SkipWithError("the generated world has fewer than 50 border provinces");
+		return;
+	}
+	CProvinceManager& manager = frame.map->GetProvinceManager();
+	bool taken = false;
+	auto changeHands = [&] {
+		taken = !taken;
+		for (size_t at = 0; at < ids.size(); ++at)
+			game.GetProvince(ids[at])->SetController(taken ? sides[at].second : sides[at].first,
+			                                          game.GetCurrentDate(), false, false, true);
+	};
+	changeHands();
+	manager.RefreshProvinces(1, ids);
+	uint64_t allocations = 0;
+	int64_t hours = 0;
+	for (auto _ : state)
+	{
+		changeHands();
+		const uint64_t before = GetThreadAllocationCount();
+		const double start = ThreadCpuSeconds();
+		manager.RefreshProvinces(1, ids);
+		state.SetIterationTime(ThreadCpuSeconds() - start);
+		allocations += GetThreadAllocationCount() - before;
+		++hours;
+	}
+	state.counters["controllers_changed"] = static_cast<double>(ids.size());
+	state.counters["allocations_per_hour"] =
+	    static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(hours, 1));
+}
+BENCHMARK(BM_TerrainBorderRefreshFiftyControllers)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_TerrainCameraAcrossTheSeam(benchmark::State& state)
 {

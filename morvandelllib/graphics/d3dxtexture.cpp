@@ -221,6 +221,18 @@ bool DecodeDds(const std::vector<uint8_t>& bytes, SImage& image, CString& reason
 			break;
 		}
 		std::vector<uint32_t> pixels(count);
+		// The common 32-bit layouts (A8R8G8B8 and X8R8G8B8) are the pixels as they stand.
+		if (bytesPerPixel == 4 && !luminance && redMask == 0x00FF0000u && greenMask == 0x0000FF00u &&
+		    blueMask == 0x000000FFu && (alphaMask == 0xFF000000u || alphaMask == 0))
+		{
+			std::memcpy(pixels.data(), bytes.data() + offset, count * 4);
+			if (alphaMask == 0)
+				for (uint32_t& pixel : pixels)
+					pixel |= 0xFF000000u;
+			offset += count * bytesPerPixel;
+			image.levels.push_back(std::move(pixels));
+			continue;
+		}
 		for (size_t i = 0; i < count; ++i)
 		{
 			uint32_t value = 0;

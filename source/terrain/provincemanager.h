@@ -83,7 +83,7 @@ public:
 	static constexpr int PLACEMENT_WINDOW = 800;
 	// Raised whenever the bytes of a quad record change meaning; folded into the source
 	// digest of every terrain cache, so that old caches rebuild.
-	static constexpr uint32_t QUAD_RECORD_LAYOUT = 3;
+	static constexpr uint32_t QUAD_RECORD_LAYOUT = 4;
 	// The fixed-function format of label and tree vertices: position and one texture set.
 	static constexpr uint32_t TEXT_FVF = 0x002 | 0x100;
 	// The colour and opacity the country names' letters are drawn with (the texture factor).
@@ -218,10 +218,13 @@ public:
 		std::vector<const uint8_t*> slices;
 		std::vector<int32_t> sliceBytes;
 		std::vector<int32_t> starts;
+		// The border strip's sizes as drawn; its bytes raw, or its pieces (borderPieces set).
 		const uint8_t* borderIndices = nullptr;
 		int32_t borderIndexBytes = 0;
 		const uint8_t* borderVertices = nullptr;
 		int32_t borderVertexBytes = 0;
+		const uint8_t* borderPieces = nullptr;
+		int32_t borderPieceCount = 0;
 		const uint8_t* coastVertices = nullptr;
 		int32_t coastVertexBytes = 0;
 		const uint8_t* coastIndices = nullptr;

@@ -88,6 +88,151 @@ private:
 	size_t m_Offset = 0;
 };
 
+// The border strip in the quad record. Each border pixel of the strip builder gives the
+// corners of its square in one of five orders (AddPixelStrips), welded within the pixel:
+// 4 vertices and 6 indices, or 3 and 3 where a corner repeats. A corner's packed position
+// is the pixel's place plus a fixed offset that also carries its texture corner
+// (PackBorderVertex); the pixel's slot and colour bytes are the same at every corner.
+// The record keeps such a strip as one 13-byte piece per pixel: x and y (int16), the
+// order, and the 8 bytes shared by its corners. A strip of any other pattern is kept raw.
+constexpr int BORDER_PIECE_BYTES = 13;
+constexpr int32_t BORDER_RAW = 0;
+constexpr int32_t BORDER_PIECES = 1;
+struct SBorderCorner
+{
+	int16_t dx;
+	int16_t dy;
+};
+// The corners in packed offsets: A (-0.5, -0.5 with u 0, v 1), B (+0.5, -0.5, u 1, v 1),
+// C (-0.5, +0.5, u 0, v 0), D (+0.5, +0.5, u 1, v 0).
+constexpr SBorderCorner CORNER_A{-1001, 999}, CORNER_B{1000, 999}, CORNER_C{-1001, -1000}, CORNER_D{1000, -1000};
+struct SBorderShape
+{
+	int vertices;
+	SBorderCorner corners[4];
+};
+constexpr SBorderShape BORDER_SHAPES[5] = {{4, {CORNER_A, CORNER_C, CORNER_D, CORNER_B}},
+                                           {3, {CORNER_A, CORNER_C, CORNER_B, {}}},
+                                           {3, {CORNER_A, CORNER_D, CORNER_B, {}}},
+                                           {3, {CORNER_A, CORNER_C, CORNER_D, {}}},
+                                           {3, {CORNER_C, CORNER_D, CORNER_B, {}}}};
+
+int16_t ReadInt16(const uint8_t* at)
+{
+	int16_t value = 0;
+	std::memcpy(&value, at, 2);
+	return value;
+}
+
+// Whether the strip's vertices from `vertex` and its indices from `index` are the piece of
+// shape `shape`; its pixel's place in x, y.
+bool MatchBorderPiece(const uint8_t* vertices, int vertexCount, const uint16_t* indices, int indexCount, int vertex,
+                      int index, int shape, int& x, int& y)
+{
+	const SBorderShape& form = BORDER_SHAPES[shape];
+	const int indexTotal = form.vertices == 4 ? 6 : 3;
+	if (vertex + form.vertices > vertexCount || index + indexTotal > indexCount)
+		return false;
+	static constexpr int PATTERN[6] = {0, 1, 2, 2, 3, 0};
+	for (int at = 0; at < indexTotal; ++at)
+		if (indices[index + at] != vertex + PATTERN[at])
+			return false;
+	const uint8_t* first = vertices + static_cast<size_t>(vertex) * 12;
+	x = ReadInt16(first) - form.corners[0].dx;
+	y = ReadInt16(first + 2) - form.corners[0].dy;
+	if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX)
+		return false;
+	for (int corner = 0; corner < form.vertices; ++corner)
+	{
+		const uint8_t* at = first + static_cast<size_t>(corner) * 12;
+		if (ReadInt16(at) != x + form.corners[corner].dx || ReadInt16(at + 2) != y + form.corners[corner].dy ||
+		    std::memcmp(at + 4, first + 4, 8) != 0)
+			return false;
+	}
+	return true;
+}
+
+// The strip as pieces appended to out; false (out as it was) when a part of it is not one.
+bool EncodeBorderPieces(const uint8_t* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                        std::string& out)
+{
+	const size_t start = out.size();
+	int vertex = 0, index = 0;
+	while (index < indexCount)
+	{
+		int x = 0, y = 0, shape = 0;
+		while (shape < 5 && !MatchBorderPiece(vertices, vertexCount, indices, indexCount, vertex, index, shape, x, y))
+			++shape;
+		if (shape == 5)
+		{
+			out.resize(start);
+			return false;
+		}
+		const int16_t px = static_cast<int16_t>(x), py = static_cast<int16_t>(y);
+		out.append(reinterpret_cast<const char*>(&px), 2);
+		out.append(reinterpret_cast<const char*>(&py), 2);
+		out.push_back(static_cast<char>(shape));
+		out.append(reinterpret_cast<const char*>(vertices) + static_cast<size_t>(vertex) * 12 + 4, 8);
+		vertex += BORDER_SHAPES[shape].vertices;
+		index += BORDER_SHAPES[shape].vertices == 4 ? 6 : 3;
+	}
+	if (vertex != vertexCount)
+	{
+		out.resize(start);
+		return false;
+	}
+	return true;
+}
+
+// The vertices and indices of `count` pieces, or false when one is not a piece: an order
+// past the five, or a corner outside the packed range. The counts they make on success.
+bool CountBorderPieces(const uint8_t* pieces, int32_t count, int32_t& vertexCount, int32_t& indexCount)
+{
+	vertexCount = 0;
+	indexCount = 0;
+	for (int32_t piece = 0; piece < count; ++piece)
+	{
+		const uint8_t* at = pieces + static_cast<size_t>(piece) * BORDER_PIECE_BYTES;
+		const int x = ReadInt16(at), y = ReadInt16(at + 2);
+		if (at[4] >= 5 || x - 1001 < INT16_MIN || x + 1000 > INT16_MAX || y - 1000 < INT16_MIN || y + 999 > INT16_MAX)
+			return false;
+		vertexCount += BORDER_SHAPES[at[4]].vertices;
+		indexCount += BORDER_SHAPES[at[4]].vertices == 4 ? 6 : 3;
+	}
+	return true;
+}
+
+// Writes the pieces' vertices (12 bytes each) and 16-bit indices; the pieces were counted.
+void ExpandBorderPieces(const uint8_t* pieces, int32_t count, uint8_t* vertices, uint16_t* indices)
+{
+	uint16_t vertex = 0;
+	for (int32_t piece = 0; piece < count; ++piece)
+	{
+		const uint8_t* at = pieces + static_cast<size_t>(piece) * BORDER_PIECE_BYTES;
+		const int x = ReadInt16(at), y = ReadInt16(at + 2);
+		const SBorderShape& form = BORDER_SHAPES[at[4]];
+		for (int corner = 0; corner < form.vertices; ++corner)
+		{
+			const int16_t cx = static_cast<int16_t>(x + form.corners[corner].dx);
+			const int16_t cy = static_cast<int16_t>(y + form.corners[corner].dy);
+			std::memcpy(vertices, &cx, 2);
+			std::memcpy(vertices + 2, &cy, 2);
+			std::memcpy(vertices + 4, at + 5, 8);
+			vertices += 12;
+		}
+		*indices++ = vertex;
+		*indices++ = static_cast<uint16_t>(vertex + 1);
+		*indices++ = static_cast<uint16_t>(vertex + 2);
+		if (form.vertices == 4)
+		{
+			*indices++ = static_cast<uint16_t>(vertex + 2);
+			*indices++ = static_cast<uint16_t>(vertex + 3);
+			*indices++ = vertex;
+		}
+		vertex = static_cast<uint16_t>(vertex + form.vertices);
+	}
+}
+
 const SVertexElement PROVINCE_ELEMENTS[] = {{0, 0, D3DDECLTYPE_SHORT2, 0, D3DDECLUSAGE_POSITION, 0},
                                             {0, 4, D3DDECLTYPE_SHORT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
                                             D3DDECL_END};
@@ -802,17 +947,35 @@ size_t CProvinceManager::WriteQuadRecord(int quadIndex, std::string& out)
 			out.append(reinterpret_cast<const char*>(indexBuffer->GetData()) + static_cast<size_t>(first) * 2,
 			           static_cast<size_t>(count) * 2);
 	}
-	// The border strip: its indices, then its vertices in the cached 12-byte form.
+	// The border strip: its form, then as pieces (vertex and index counts, the pieces'
+	// bytes) or raw (its indices, then its vertices in the cached 12-byte form).
 	const CBuffer* borderIndices = quad.borderStrip.GetIndexBuffer();
 	const CBuffer* borderVertices = quad.borderStrip.GetVertexBuffer();
 	const int borderIndexCount = borderIndices && borderVertices ? static_cast<int>(borderIndices->GetSize() / 2) : 0;
-	AppendInt32(out, borderIndexCount * 2);
-	if (borderIndexCount > 0)
-		out.append(reinterpret_cast<const char*>(borderIndices->GetData()), static_cast<size_t>(borderIndexCount) * 2);
 	const int borderVertexCount = borderIndexCount > 0 ? quad.borderStrip.GetVertexCount() : 0;
-	AppendInt32(out, borderVertexCount * 12);
-	if (borderVertexCount > 0)
+	const size_t formAt = out.size();
+	AppendInt32(out, BORDER_PIECES);
+	AppendInt32(out, borderVertexCount);
+	AppendInt32(out, borderIndexCount);
+	const size_t piecesAt = out.size();
+	AppendInt32(out, 0);
+	if (borderIndexCount == 0 ||
+	    (quad.borderStrip.GetVertexSize() == 12 &&
+	     EncodeBorderPieces(borderVertices->GetData(), borderVertexCount,
+	                        reinterpret_cast<const uint16_t*>(borderIndices->GetData()), borderIndexCount, out)))
+	{
+		const int32_t pieceBytes = static_cast<int32_t>(out.size() - piecesAt - 4);
+		std::memcpy(out.data() + piecesAt, &pieceBytes, 4);
+	}
+	else
+	{
+		out.resize(formAt);
+		AppendInt32(out, BORDER_RAW);
+		AppendInt32(out, borderIndexCount * 2);
+		out.append(reinterpret_cast<const char*>(borderIndices->GetData()), static_cast<size_t>(borderIndexCount) * 2);
+		AppendInt32(out, borderVertexCount * 12);
 		out.append(reinterpret_cast<const char*>(borderVertices->GetData()), static_cast<size_t>(borderVertexCount) * 12);
+	}
 	// The coast strip as built (its index field only when it has vertices), then the
 	// beach manager's wave records of the quad.
 	const CBuffer* coastVertices = quad.coastVertices.GetVertexBuffer();
@@ -863,15 +1026,37 @@ bool CProvinceManager::ParseQuadRecord(int quadIndex, size_t provinceCount, cons
 		view.sliceBytes.push_back(bytes);
 		view.starts.push_back(view.starts.back() + bytes / 2);
 	}
-	int32_t borderIndexBytes = 0, borderVertexBytes = 0, coastBytes = 0, waves = 0;
-	if (!reader.Int32(borderIndexBytes) || !reader.Bytes(borderIndexBytes, 2, view.borderIndices) ||
-	    !reader.Int32(borderVertexBytes) || !reader.Bytes(borderVertexBytes, 12, view.borderVertices) ||
-	    !reader.Int32(coastBytes) || !reader.Bytes(coastBytes, 12, view.coastVertices))
+	int32_t borderForm = 0, borderIndexBytes = 0, borderVertexBytes = 0, coastBytes = 0, waves = 0;
+	if (!reader.Int32(borderForm))
 		return false;
-	// Every border index names a border vertex of the record.
-	for (int32_t at = 0; at < borderIndexBytes; at += 2)
-		if (static_cast<int>(view.borderIndices[at] | view.borderIndices[at + 1] << 8) >= borderVertexBytes / 12)
+	if (borderForm == BORDER_PIECES)
+	{
+		int32_t vertexCount = 0, indexCount = 0, pieceBytes = 0, counted = 0, countedIndices = 0;
+		if (!reader.Int32(vertexCount) || !reader.Int32(indexCount) || !reader.Int32(pieceBytes) ||
+		    !reader.Bytes(pieceBytes, BORDER_PIECE_BYTES, view.borderPieces))
 			return false;
+		view.borderPieceCount = pieceBytes / BORDER_PIECE_BYTES;
+		// The pieces make exactly the strip the counts give, within 16-bit indices.
+		if (!CountBorderPieces(view.borderPieces, view.borderPieceCount, counted, countedIndices) ||
+		    counted != vertexCount || countedIndices != indexCount || vertexCount > 65536)
+			return false;
+		borderIndexBytes = indexCount * 2;
+		borderVertexBytes = vertexCount * 12;
+	}
+	else if (borderForm == BORDER_RAW)
+	{
+		if (!reader.Int32(borderIndexBytes) || !reader.Bytes(borderIndexBytes, 2, view.borderIndices) ||
+		    !reader.Int32(borderVertexBytes) || !reader.Bytes(borderVertexBytes, 12, view.borderVertices))
+			return false;
+		// Every border index names a border vertex of the record.
+		for (int32_t at = 0; at < borderIndexBytes; at += 2)
+			if (static_cast<int>(view.borderIndices[at] | view.borderIndices[at + 1] << 8) >= borderVertexBytes / 12)
+				return false;
+	}
+	else
+		return false;
+	if (!reader.Int32(coastBytes) || !reader.Bytes(coastBytes, 12, view.coastVertices))
+		return false;
 	view.borderIndexBytes = borderIndexBytes;
 	view.borderVertexBytes = borderVertexBytes;
 	view.coastVertexBytes = coastBytes;
@@ -925,17 +1110,21 @@ bool CProvinceManager::ReadQuadRecord(int quadIndex, const uint8_t* record, size
 	{
 		quad.borderStrip.SetManaged(true);
 		quad.borderStrip.CreateIndices(*device, view.borderIndexBytes / 2, true);
-		if (void* data = quad.borderStrip.LockIndices())
-		{
-			std::memcpy(data, view.borderIndices, static_cast<size_t>(view.borderIndexBytes));
-			quad.borderStrip.UnlockIndices();
-		}
 		quad.borderStrip.CreateVertices(*device, view.borderVertexBytes / 12, 12, 0, false, false);
-		if (void* data = quad.borderStrip.LockVertices())
+		void* indices = quad.borderStrip.LockIndices();
+		void* vertices = quad.borderStrip.LockVertices();
+		if (indices && vertices && view.borderPieces)
+			ExpandBorderPieces(view.borderPieces, view.borderPieceCount, static_cast<uint8_t*>(vertices),
+			                   static_cast<uint16_t*>(indices));
+		else if (indices && vertices)
 		{
-			std::memcpy(data, view.borderVertices, static_cast<size_t>(view.borderVertexBytes));
-			quad.borderStrip.UnlockVertices();
+			std::memcpy(indices, view.borderIndices, static_cast<size_t>(view.borderIndexBytes));
+			std::memcpy(vertices, view.borderVertices, static_cast<size_t>(view.borderVertexBytes));
 		}
+		if (indices)
+			quad.borderStrip.UnlockIndices();
+		if (vertices)
+			quad.borderStrip.UnlockVertices();
 	}
 	quad.coastVertices.Release();
 	quad.coastIndices.Release();

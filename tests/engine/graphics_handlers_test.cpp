@@ -191,20 +191,29 @@ TEST_F(GfxHandlers, EffectPassesSetTheirStatesAndEndRestoresThem)
 
 namespace
 {
+void PutDdsWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+	for (int i = 0; i < 4; ++i)
+		bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+// The 128-byte header of a one-level DDS image of that size and pixel format flags.
+std::vector<uint8_t> DdsHeader(uint32_t width, uint32_t height, uint32_t pixelFlags)
+{
+	std::vector<uint8_t> bytes(128, 0);
+	std::memcpy(bytes.data(), "DDS ", 4);
+	PutDdsWord(bytes, 4, 124);
+	PutDdsWord(bytes, 12, height);
+	PutDdsWord(bytes, 16, width);
+	PutDdsWord(bytes, 28, 1);
+	PutDdsWord(bytes, 80, pixelFlags);
+	return bytes;
+}
+
 // A DDS header for a 4 x 4 image of the four-character code, then the block.
 std::vector<uint8_t> CompressedDds(const char* fourCc, const std::vector<uint8_t>& block)
 {
-	std::vector<uint8_t> bytes(128, 0);
-	auto put = [&](size_t at, uint32_t value) {
-		for (int i = 0; i < 4; ++i)
-			bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
-	};
-	std::memcpy(bytes.data(), "DDS ", 4);
-	put(4, 124);
-	put(12, 4);
-	put(16, 4);
-	put(28, 1);
-	put(80, 0x4);
+	std::vector<uint8_t> bytes = DdsHeader(4, 4, 0x4);
 	std::memcpy(bytes.data() + 84, fourCc, 4);
 	bytes.insert(bytes.end(), block.begin(), block.end());
 	return bytes;
@@ -234,4 +243,41 @@ TEST(GfxHandlersImages, CompressedBlocksAreDecoded)
 
 	EXPECT_FALSE(DecodeImage(CompressedDds("ATI2", colours), image, reason));
 	EXPECT_FALSE(DecodeImage(CompressedDds("DXT1", {1, 2, 3}), image, reason));
+}
+
+TEST(GfxHandlersImages, UncompressedDdsPixelsFollowTheirChannelMasks)
+{
+	// Two texels of a 2 x 1 image, stored as 32-bit words under each layout's masks.
+	struct SLayout
+	{
+		const char* what;
+		uint32_t flags;
+		uint32_t masks[4]; // red, green, blue, alpha
+		uint32_t stored[2];
+		uint32_t decoded[2];
+	};
+	const SLayout layouts[] = {
+	    {"A8R8G8B8", 0x41, {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}, {0x80102030u, 0x00FFFFFFu},
+	     {0x80102030u, 0x00FFFFFFu}},
+	    {"X8R8G8B8: opaque whatever the fourth byte", 0x40, {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0},
+	     {0x12102030u, 0x00405060u}, {0xFF102030u, 0xFF405060u}},
+	    {"A8B8G8R8: red and blue change places", 0x41, {0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0xFF000000u},
+	     {0x80302010u, 0xFF000001u}, {0x80102030u, 0xFF010000u}},
+	};
+	for (const SLayout& layout : layouts)
+	{
+		std::vector<uint8_t> bytes = DdsHeader(2, 1, layout.flags);
+		PutDdsWord(bytes, 88, 32);
+		for (int channel = 0; channel < 4; ++channel)
+			PutDdsWord(bytes, 92 + 4 * size_t(channel), layout.masks[channel]);
+		for (uint32_t texel : layout.stored)
+			for (int i = 0; i < 4; ++i)
+				bytes.push_back(uint8_t(texel >> (8 * i)));
+		SImage image;
+		CString reason;
+		ASSERT_TRUE(DecodeImage(bytes, image, reason)) << layout.what << ": " << reason;
+		ASSERT_EQ(image.levels.size(), 1u) << layout.what;
+		EXPECT_EQ(image.levels[0], std::vector<uint32_t>(std::begin(layout.decoded), std::end(layout.decoded)))
+		    << layout.what;
+	}
 }

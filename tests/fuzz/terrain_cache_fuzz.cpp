@@ -48,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		for (size_t entry = 0; entry + 1 < view.starts.size(); ++entry)
 			if (view.starts[entry] > view.starts[entry + 1])
 				std::abort();
+		// A border strip kept as pieces makes at most 65,536 vertices, each of 12 bytes, with
+		// whole triangles.
+		if (view.borderPieces &&
+		    (view.borderVertexBytes % 12 != 0 || view.borderVertexBytes > 65536 * 12 || view.borderIndexBytes % 6 != 0))
+			std::abort();
 		// Every index lies inside the bytes and names a vertex of the record.
 		for (size_t slice = 0; slice < view.slices.size(); ++slice)
 			for (int32_t at = 0; at < view.sliceBytes[slice]; at += 2)
