@@ -36,50 +36,10 @@ struct SScreenTexturedVertex
 constexpr uint32_t SCREEN_TEXTURED_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr int SIZE = 256;
 
-SPresentParameters Parameters()
-{
-	SPresentParameters parameters;
-	parameters.backBufferWidth = SIZE;
-	parameters.backBufferHeight = SIZE;
-	parameters.backBufferFormat = D3DFMT_X8R8G8B8;
-	parameters.windowed = true;
-	parameters.enableAutoDepthStencil = true;
-	parameters.autoDepthStencilFormat = D3DFMT_D24S8;
-	parameters.presentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-	return parameters;
-}
-
-class GfxGlSmokeStream : public CGlWindowTest
+class GfxGlSmokeStream : public CGlDeviceTest
 {
 protected:
-	void SetUp() override
-	{
-		if (!OpenWindow(SIZE, SIZE))
-			return;
-		SPresentParameters parameters = Parameters();
-		if (m_pDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, m_pWindow, 0, parameters, &m_pDevice) != D3D_OK)
-			Skip("no OpenGL 3.3 core device");
-	}
-	void TearDown() override
-	{
-		SafeRelease(m_pDevice);
-		CloseWindow();
-	}
-	// Render target 0 as ARGB, rows top first.
-	std::vector<uint32_t> Read()
-	{
-		CSurface* target = nullptr;
-		EXPECT_EQ(m_pDevice->GetRenderTarget(0, &target), D3D_OK);
-		CSurface* copy = nullptr;
-		EXPECT_EQ(m_pDevice->CreateOffscreenPlainSurface(SIZE, SIZE, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
-		EXPECT_EQ(m_pDevice->GetRenderTargetData(target, copy), D3D_OK);
-		std::vector<uint32_t> pixels = copy->GetPixels();
-		for (uint32_t& pixel : pixels)
-			pixel &= 0xFFFFFFu;
-		SafeRelease(copy);
-		SafeRelease(target);
-		return pixels;
-	}
+	GfxGlSmokeStream() : CGlDeviceTest(SIZE) {}
 	void Begin(uint32_t cull)
 	{
 		m_pDevice->BeginScene();
@@ -103,7 +63,6 @@ protected:
 			m_pDevice->SetRenderState(D3DRS_FOGCOLOR, ++m_FogColor);
 	}
 
-	CDevice* m_pDevice = nullptr;
 	uint32_t m_FogColor = 0;
 };
 
@@ -374,7 +333,7 @@ TEST_F(GfxGlSmokeStream, TheRingsWrapAndGrowWithoutLosingADrawsBytes)
 	for (int frame = 0; frame < 3; ++frame)
 		EXPECT_EQ(drawFrame(), 0) << "frame " << frame;
 	m_pDevice->SimulateDeviceLoss();
-	SPresentParameters parameters = Parameters();
+	SPresentParameters parameters = WindowedParameters(SIZE);
 	ASSERT_EQ(m_pDevice->Reset(parameters), D3D_OK);
 	EXPECT_EQ(drawFrame(), 0) << "after the reset";
 }

@@ -185,6 +185,63 @@ protected:
 	const char* m_Skipped = nullptr;
 };
 
+// Present parameters of a windowed size x size back buffer with a depth buffer, presenting
+// at once.
+inline SPresentParameters WindowedParameters(int size)
+{
+	SPresentParameters parameters;
+	parameters.backBufferWidth = static_cast<uint32_t>(size);
+	parameters.backBufferHeight = static_cast<uint32_t>(size);
+	parameters.backBufferFormat = D3DFMT_X8R8G8B8;
+	parameters.windowed = true;
+	parameters.enableAutoDepthStencil = true;
+	parameters.autoDepthStencilFormat = D3DFMT_D24S8;
+	parameters.presentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+	return parameters;
+}
+
+// An OpenGL device (no graphics object) over a hidden size x size window; skipped (failed
+// under ZORV_REQUIRE_GL=1) where there is none.
+class CGlDeviceTest : public CGlWindowTest
+{
+protected:
+	explicit CGlDeviceTest(int size) : m_Size(size) {}
+	void SetUp() override
+	{
+		if (!OpenWindow(m_Size, m_Size))
+			return;
+		SPresentParameters parameters = WindowedParameters(m_Size);
+		if (m_pDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, m_pWindow, 0, parameters, &m_pDevice) != D3D_OK)
+			Skip("no OpenGL 3.3 core device");
+	}
+	void TearDown() override
+	{
+		SafeRelease(m_pDevice);
+		CloseWindow();
+	}
+	// Render target 0 as RGB (the alpha byte cleared), rows top first.
+	std::vector<uint32_t> Read()
+	{
+		CSurface* target = nullptr;
+		EXPECT_EQ(m_pDevice->GetRenderTarget(0, &target), D3D_OK);
+		CSurface* copy = nullptr;
+		EXPECT_EQ(m_pDevice->CreateOffscreenPlainSurface(static_cast<uint32_t>(m_Size), static_cast<uint32_t>(m_Size),
+		                                                 D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy),
+		          D3D_OK);
+		std::vector<uint32_t> pixels;
+		if (target && copy && m_pDevice->GetRenderTargetData(target, copy) == D3D_OK)
+			pixels = copy->GetPixels();
+		for (uint32_t& pixel : pixels)
+			pixel &= 0xFFFFFFu;
+		SafeRelease(copy);
+		SafeRelease(target);
+		return pixels;
+	}
+
+	int m_Size;
+	CDevice* m_pDevice = nullptr;
+};
+
 // A graphics object over OpenGL on a hidden 1024 x 768 window.
 class CGlGraphicsTest : public CGlWindowTest
 {

@@ -17,9 +17,9 @@
 // without the noise, for the far bands. TerrainShader_Border draws the province border
 // strips: a packed border vertex (x', y' with the pixel corner's flags as a shift of
 // 1000, the border slot's texel column and row) and its colour (border code x 8, the
-// province id, diagonal code x 8) give the pixel's bordered sides, drawn as lines,
-// stronger across regions and strongest where the border data texture ("tex4") marks
-// another controller. The beach techniques draw the coast strips (a vertex: x, y from
+// province id, diagonal code x 8) give the pixel's bordered sides and the diagonal of a
+// cut corner pixel, drawn as lines, stronger across regions and strongest where the border
+// data texture ("tex4") marks another controller. The beach techniques draw the coast strips (a vertex: x, y from
 // the quad's centre as floats, the province's texel in its colour's red and green) in the
 // look of the land beside them, so that the coast's noisy outer line reaches into the
 // sea; PTIShader the overlay geometry; TreeShader the trees (position, texture).
@@ -92,6 +92,7 @@ out vec2 mapPos;
 out vec2 corner;
 out vec2 slotUv;
 flat out float borderCode;
+flat out float diagonalCode;
 void main()
 {
 	// The packed position carries the corner flags as a shift of -1000 or +1000.
@@ -102,6 +103,7 @@ void main()
 	corner = flags;
 	slotUv = (inPos.zw + 0.5) / 512.0;
 	borderCode = floor(inColor.b * 255.0 / 8.0 + 0.5);
+	diagonalCode = floor(inColor.a * 255.0 / 8.0 + 0.5);
 	gl_Position = dx_clip(WorldViewProjectionMatrix * local);
 }
 #vertex vs_tree
@@ -206,11 +208,25 @@ in vec2 mapPos;
 in vec2 corner;
 in vec2 slotUv;
 flat in float borderCode;
+flat in float diagonalCode;
 out vec4 fragColor;
 // Whether bit b (1, 2, 4, 8) is set in the code.
 float bitOf(float code, float b)
 {
 	return mod(floor(code / b), 2.0);
+}
+// The line of one side or diagonal at distance d from it: its alpha and ink, by whether
+// it runs between two controllers and whether it is a region border.
+vec4 lineOf(float d, float country, float region)
+{
+	float width = mix(0.22, 0.45, country);
+	float strength = mix(mix(0.35, 0.5, region), 0.85, country);
+	float line = 1.0 - smoothstep(width * 0.6, width, d);
+	return vec4(mix(vec3(0.18, 0.16, 0.14), vec3(0.35, 0.05, 0.05), country), strength * line);
+}
+vec4 stronger(vec4 a, vec4 b)
+{
+	return b.a > a.a ? b : a;
 }
 void main()
 {
@@ -227,27 +243,47 @@ void main()
 		sides = 9.0;
 	else if (code == 15.0 || code == 19.0)
 		sides = 10.0;
-	// u = 1 on the pixel's edge toward x + 1, v = 1 on the edge toward y - 1.
-	float d = 2.0;
-	if (bitOf(sides, 1.0) > 0.5)
-		d = min(d, 1.0 - corner.x);
-	if (bitOf(sides, 2.0) > 0.5)
-		d = min(d, corner.x);
-	if (bitOf(sides, 4.0) > 0.5)
-		d = min(d, corner.y);
-	if (bitOf(sides, 8.0) > 0.5)
-		d = min(d, 1.0 - corner.y);
+	// The diagonal code: 1 or 2 where the border cuts the pixel diagonally (1 from the
+	// corner at u = 0, v = 1 to u = 1, v = 0; 2 from u = v = 0 to u = v = 1), 3 to 6
+	// where the pixel's corner (u, v) = (0, 0), (0, 1), (1, 1), (1, 0) meets the diagonal
+	// of a neighbour; 16 across regions.
+	float diagonal = mod(diagonalCode, 8.0);
+	float diagonalRegion = diagonalCode >= 16.0 ? 1.0 : 0.0;
 	// The border data texel: a neighbour's texel (blue set) has alpha where its controller
-	// differs; a corner's texel has red where controller borders meet it.
+	// differs; a corner's texel has in red the sides (bits times 8) toward another
+	// controller, so that each side takes its own line.
 	vec4 slot = texture(tex4, slotUv);
-	float country = slot.b > 0.5 ? step(0.1, slot.a) : step(0.01, slot.r);
-	float width = mix(0.22, 0.45, country);
-	float strength = mix(mix(0.35, 0.5, region), 0.85, country);
-	float line = 1.0 - smoothstep(width * 0.6, width, d);
-	if (line <= 0.0)
+	bool neighbourTexel = slot.b > 0.5;
+	float neighbourCountry = step(0.1, slot.a);
+	float controllerSides = floor(slot.r * 255.0 / 8.0 + 0.5);
+	float anyCountry = neighbourTexel ? neighbourCountry : step(0.5, controllerSides);
+	// u = 1 on the pixel's edge toward x + 1, v = 1 on the edge toward y - 1.
+	vec4 ink = vec4(0.0);
+	float sideDistance[4] = float[4](1.0 - corner.x, corner.x, corner.y, 1.0 - corner.y);
+	float bit = 1.0;
+	for (int side = 0; side < 4; ++side)
+	{
+		if (bitOf(sides, bit) > 0.5)
+		{
+			float country = neighbourTexel ? neighbourCountry : bitOf(controllerSides, bit);
+			ink = stronger(ink, lineOf(sideDistance[side], country, region));
+		}
+		bit *= 2.0;
+	}
+	// A diagonal border is drawn across the pixel; a pixel that meets a neighbour's
+	// diagonal at a corner fills the join there, so that the line turns without a gap.
+	if (diagonal == 1.0)
+		ink = stronger(ink, lineOf(abs(corner.x + corner.y - 1.0) * 0.70710678, anyCountry, diagonalRegion));
+	else if (diagonal == 2.0)
+		ink = stronger(ink, lineOf(abs(corner.x - corner.y) * 0.70710678, anyCountry, diagonalRegion));
+	else if (diagonal >= 3.0 && diagonal <= 6.0)
+	{
+		vec2 joint = diagonal == 3.0 ? vec2(0.0, 0.0) : diagonal == 4.0 ? vec2(0.0, 1.0) : diagonal == 5.0 ? vec2(1.0, 1.0) : vec2(1.0, 0.0);
+		ink = stronger(ink, lineOf(length(corner - joint), anyCountry, diagonalRegion));
+	}
+	if (ink.a <= 0.0)
 		discard;
-	vec3 ink = mix(vec3(0.18, 0.16, 0.14), vec3(0.35, 0.05, 0.05), country);
-	fragColor = vec4(ink, strength * line);
+	fragColor = ink;
 }
 #fragment ps_tree
 in vec2 uv;
