@@ -63,6 +63,49 @@ CString CIntArgument::GetText(SGrammar) const
 	return CString(m_Value);
 }
 
+namespace
+{
+// A key's entry; a key that no localisation file defines gets an entry showing itself.
+CTextEntry* EntryForKey(const CString& key)
+{
+	CTextDatabase& database = GetTextDatabase();
+	if (database.HasKey(key))
+		return database.FindEntry(key);
+	CTextEntry* entry = &database.FindOrCreateEntry(key);
+	if (!key.IsEmpty() || entry->GetVariantCount() == 0)
+		entry->AddVariant(key, SGrammar());
+	return entry;
+}
+} // namespace
+
+std::unique_ptr<CTextArgument> CKeyTextArgument::Clone() const
+{
+	return std::make_unique<CKeyTextArgument>(*this);
+}
+
+SGrammar CKeyTextArgument::GetGrammar(SGrammar settings) const
+{
+	const CParsedText& text = m_pEntry->SelectVariant(settings);
+	if (text.GetPieceCount() == 1)
+		return text.GetPiece(0).GetGrammar();
+	return SGrammar();
+}
+
+CString CKeyTextArgument::GetText(SGrammar settings) const
+{
+	static const CTextArguments noArguments;
+	CString text;
+	m_pEntry->SelectVariant(settings).Render(noArguments, settings, text);
+	if (text == "*")
+		return CString();
+	return text;
+}
+
+void CKeyTextArgument::SetKey(const CString& key)
+{
+	m_pEntry = EntryForKey(key);
+}
+
 CTextValueArgument::CTextValueArgument(const CLocalisedText& value)
     : m_pValue(std::make_unique<CLocalisedText>(value))
 {
@@ -90,9 +133,29 @@ CString CTextValueArgument::GetText(SGrammar settings) const
 
 CTextArguments::CTextArguments(const CTextArguments& other)
 {
-	m_Arguments.reserve(other.m_Arguments.size());
-	for (const SNamedArgument& argument : other.m_Arguments)
-		m_Arguments.push_back({argument.name, argument.argument->Clone()});
+	m_Arguments.reserve(other.m_Count);
+	for (size_t i = 0; i < other.m_Count; ++i)
+		m_Arguments.push_back({other.m_Arguments[i].name, other.m_Arguments[i].argument->Clone()});
+	m_Count = other.m_Count;
+}
+
+CTextArguments::CTextArguments(CTextArguments&& other) noexcept
+    : m_Arguments(std::move(other.m_Arguments)), m_Count(other.m_Count)
+{
+	other.m_Arguments.clear();
+	other.m_Count = 0;
+}
+
+CTextArguments& CTextArguments::operator=(CTextArguments&& other) noexcept
+{
+	if (this != &other)
+	{
+		m_Arguments = std::move(other.m_Arguments);
+		m_Count = other.m_Count;
+		other.m_Arguments.clear();
+		other.m_Count = 0;
+	}
+	return *this;
 }
 
 CTextArguments& CTextArguments::operator=(const CTextArguments& other)
@@ -106,37 +169,76 @@ CTextArguments::~CTextArguments() = default;
 
 void CTextArguments::Add(const CString& name, std::unique_ptr<CTextArgument> argument)
 {
-	m_Arguments.push_back({name, std::move(argument)});
+	if (m_Count < m_Arguments.size())
+	{
+		SNamedArgument& kept = m_Arguments[m_Count];
+		kept.name = name;
+		kept.argument = std::move(argument);
+	}
+	else
+		m_Arguments.push_back({name, std::move(argument)});
+	++m_Count;
+}
+
+template <class TArgument> TArgument* CTextArguments::ReuseKept(const CString& name)
+{
+	if (m_Count >= m_Arguments.size())
+		return nullptr;
+	SNamedArgument& kept = m_Arguments[m_Count];
+	auto* argument = dynamic_cast<TArgument*>(kept.argument.get());
+	if (argument == nullptr)
+		return nullptr;
+	kept.name = name;
+	++m_Count;
+	return argument;
+}
+
+void CTextArguments::AddKeyArgument(const CString& name, const CString& key)
+{
+	if (auto* kept = ReuseKept<CKeyTextArgument>(name))
+		kept->SetKey(key);
+	else
+		Add(name, std::make_unique<CKeyTextArgument>(key));
+}
+
+void CTextArguments::AddStringArgument(const CString& name, const CString& value)
+{
+	if (auto* kept = ReuseKept<CStringArgument>(name))
+		kept->SetValue(value);
+	else
+		Add(name, std::make_unique<CStringArgument>(value));
 }
 
 const CTextArgument* CTextArguments::Find(const CString& name) const
 {
-	for (const SNamedArgument& argument : m_Arguments)
-		if (argument.name == name)
-			return argument.argument.get();
+	for (size_t i = 0; i < m_Count; ++i)
+		if (m_Arguments[i].name == name)
+			return m_Arguments[i].argument.get();
 	return nullptr;
 }
 
 // --- Localised texts ------------------------------------------------------------------
 
-CLocalisedText::CLocalisedText(const CString& key)
+CLocalisedText::CLocalisedText(const CString& key) : m_pEntry(EntryForKey(key))
 {
-	CTextDatabase& database = GetTextDatabase();
-	if (database.HasKey(key))
-	{
-		m_pEntry = database.FindEntry(key);
-		return;
-	}
-	m_pEntry = &database.FindOrCreateEntry(key);
-	if (!key.IsEmpty() || m_pEntry->GetVariantCount() == 0)
-		m_pEntry->AddVariant(key, SGrammar());
+}
+
+void CLocalisedText::Reset(const CString& key)
+{
+	m_pEntry = EntryForKey(key);
+	m_Arguments.Clear();
+}
+
+void CLocalisedText::AddKeyArgument(const CString& name, const CString& key)
+{
+	m_Arguments.AddKeyArgument(name, key);
 }
 
 CLocalisedText::~CLocalisedText() = default;
 
 void CLocalisedText::AddStringArgument(const CString& name, const CString& value)
 {
-	m_Arguments.Add(name, std::make_unique<CStringArgument>(value));
+	m_Arguments.AddStringArgument(name, value);
 }
 
 void CLocalisedText::AddIntArgument(const CString& name, int value)

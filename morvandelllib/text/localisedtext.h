@@ -30,6 +30,7 @@ class CStringArgument : public CTextArgument
 {
 public:
 	explicit CStringArgument(const CString& value) : m_Value(value) {}
+	void SetValue(const CString& value) { m_Value = value; }
 	std::unique_ptr<CTextArgument> Clone() const override;
 	SGrammar GetGrammar(SGrammar settings) const override;
 	CString GetText(SGrammar settings) const override;
@@ -56,6 +57,23 @@ private:
 
 class CLocalisedText;
 
+// The text of another key, formatted with no arguments of its own: the same text as a
+// CTextValueArgument of CLocalisedText(key), without a copy of that text object. A kept
+// record takes a new key in place (CTextArguments::AddKeyArgument).
+class CKeyTextArgument : public CTextArgument
+{
+public:
+	explicit CKeyTextArgument(const CString& key) { SetKey(key); }
+	std::unique_ptr<CTextArgument> Clone() const override;
+	SGrammar GetGrammar(SGrammar settings) const override;
+	CString GetText(SGrammar settings) const override;
+	int GetInt() const override { return 0; }
+	void SetKey(const CString& key);
+
+private:
+	CTextEntry* m_pEntry = nullptr;
+};
+
 class CTextValueArgument : public CTextArgument
 {
 public:
@@ -72,21 +90,28 @@ private:
 };
 
 // The named arguments of a text in the order they were added; names may repeat, and a
-// lookup takes the first.
+// lookup takes the first. Clearing keeps the records (with their names' room) for the
+// arguments added next, so that a text object formatted again and again stops allocating.
 class CTextArguments
 {
 public:
 	CTextArguments() = default;
 	CTextArguments(const CTextArguments& other);
 	CTextArguments& operator=(const CTextArguments& other);
-	CTextArguments(CTextArguments&&) noexcept = default;
-	CTextArguments& operator=(CTextArguments&&) noexcept = default;
+	CTextArguments(CTextArguments&& other) noexcept;
+	CTextArguments& operator=(CTextArguments&& other) noexcept;
 	~CTextArguments();
 
 	void Add(const CString& name, std::unique_ptr<CTextArgument> argument);
+	// Adds a CKeyTextArgument / CStringArgument, in a kept record of that kind when the
+	// next one is.
+	void AddKeyArgument(const CString& name, const CString& key);
+	void AddStringArgument(const CString& name, const CString& value);
+	// No arguments; the records stay for reuse.
+	void Clear() { m_Count = 0; }
 	// The first argument of that name (compared byte for byte), or null.
 	const CTextArgument* Find(const CString& name) const;
-	int GetCount() const { return static_cast<int>(m_Arguments.size()); }
+	int GetCount() const { return static_cast<int>(m_Count); }
 	// Room for that many arguments, so that adding them grows the list once.
 	void Reserve(int count) { m_Arguments.reserve(count > 0 ? static_cast<size_t>(count) : 0); }
 
@@ -97,7 +122,11 @@ private:
 		std::unique_ptr<CTextArgument> argument;
 	};
 
+	// The next kept record when it holds that kind of argument (its name set), else null.
+	template <class TArgument> TArgument* ReuseKept(const CString& name);
+
 	std::vector<SNamedArgument> m_Arguments;
+	size_t m_Count = 0; // the arguments in use; the records after them are kept
 };
 
 class CLocalisedText
@@ -112,6 +141,11 @@ public:
 	void AddStringArgument(const CString& name, const CString& value);
 	void AddIntArgument(const CString& name, int value);
 	void AddTextArgument(const CString& name, const CLocalisedText& value);
+	// The text of that key with no arguments of its own, the same as
+	// AddTextArgument(name, CLocalisedText(key)), in a kept record where there is one.
+	void AddKeyArgument(const CString& name, const CString& key);
+	// The text of another key, its arguments cleared (their records kept for reuse).
+	void Reset(const CString& key);
 	// Room for that many arguments (a caller that knows how many it adds).
 	void ReserveArguments(int count) { m_Arguments.Reserve(count); }
 

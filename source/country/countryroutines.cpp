@@ -31,6 +31,7 @@
 #include "units/unit.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -177,13 +178,20 @@ SMessageTokenList& CCountry::AddMinisterTextValues()
 	if (positions.GetCount() < 2)
 		return m_Identity.GetTextValues();
 	const std::vector<CMinister*>& ministers = m_Politics.GetMinisters();
+	// One entry text kept for every minister's line: its two argument records are reused.
+	thread_local std::optional<CLocalisedText> kept;
 	for (int index = 1; index < positions.GetCount(); ++index)
 	{
 		const CGovernmentPosition& position = positions.Get(index);
 		const CMinister* minister = index < static_cast<int>(ministers.size()) ? ministers[static_cast<size_t>(index)] : nullptr;
 		if (minister == nullptr)
 			minister = &CMinister::GetNull();
-		CLocalisedText entry(CString("MINISTER_MESSAGE_ENTRY"));
+		const CString entryKey("MINISTER_MESSAGE_ENTRY");
+		if (kept)
+			kept->Reset(entryKey);
+		else
+			kept.emplace(entryKey);
+		CLocalisedText& entry = *kept;
 		entry.ReserveArguments(2);
 		entry.AddStringArgument("TITLE", CLocalisedText(position.GetKey()).Format(CSettings::GetTextSettings()));
 		entry.AddStringArgument("NAME", MinisterName(minister));

@@ -5,6 +5,7 @@
 #include "messages/messagetype.h"
 #include "text/localisedtext.h"
 
+#include <optional>
 #include <utility>
 
 namespace
@@ -41,10 +42,18 @@ CProvince* CMessage::GetProvince() const
 
 CString FormatMessageText(const CString& key, const CMessageTokens& values)
 {
-	CLocalisedText text(key);
+	// One text object kept for every message: its argument records and their names'
+	// room are reused, so that a message's text allocates only what the result needs.
+	// Formatting a key argument formats no message, so this cannot be entered again.
+	thread_local std::optional<CLocalisedText> kept;
+	if (kept)
+		kept->Reset(key);
+	else
+		kept.emplace(key);
+	CLocalisedText& text = *kept;
 	text.ReserveArguments(static_cast<int>(values.size()));
 	for (const SMessageToken& token : values)
-		text.AddTextArgument(token.m_Key, CLocalisedText(token.m_Value));
+		text.AddKeyArgument(token.m_Key, token.m_Value);
 	return text.Format(CSettings::GetTextSettings());
 }
 

@@ -119,6 +119,33 @@ TEST_F(LocalisedText, ArgumentsByName)
 	EXPECT_EQ(copy.Format(ENGLISH), "Capital of Germany: Berlin");
 }
 
+// A text reset to another key and filled again reuses its argument records: the
+// arguments of the fill before are gone, a record of the other kind is replaced, and a
+// key argument formats as a text argument of that key does (agreement, "*", undefined).
+TEST_F(LocalisedText, ResetTextsForgetTheirArguments)
+{
+	CLogCapture log;
+	CLocalisedText text("CAPITAL");
+	text.AddKeyArgument("COUNTRY", "COUNTRY_GER");
+	text.AddStringArgument("CITY", "Berlin");
+	EXPECT_EQ(text.Format(ENGLISH), "Capital of Germany: Berlin");
+
+	text.Reset("CAPITAL");
+	text.AddStringArgument("COUNTRY", "France"); // where a key record was
+	EXPECT_EQ(text.Format(ENGLISH), "Capital of France: NO_TEXT_FOR_KEY CITY");
+
+	text.Reset("NOUN_PHRASE");
+	text.AddKeyArgument("N", "NOUN_F"); // where a string record was
+	EXPECT_EQ(text.Format(ENGLISH), "the large army");
+
+	CLocalisedText copy(text);
+	text.Reset("CAPITAL");
+	text.AddKeyArgument("COUNTRY", "STAR");
+	text.AddKeyArgument("CITY", "NOT_A_CITY_KEY");
+	EXPECT_EQ(text.Format(ENGLISH), "Capital of : NOT_A_CITY_KEY");
+	EXPECT_EQ(copy.Format(ENGLISH), "the large army");
+}
+
 TEST_F(LocalisedText, MissingArgumentIsShownAndLogged)
 {
 	CLogCapture log;
