@@ -416,6 +416,7 @@ void COutLiner::ClearList()
 	for (CStandardlistboxItem* item : m_pList->GetItems())
 		item->Hide();
 	m_pList->RemoveAllItems();
+	m_ListLaidOut = false;
 }
 
 void COutLiner::Show()
@@ -514,6 +515,7 @@ int COutLiner::AddCategoryRows(int number, const std::vector<COutLinerMember*>& 
 {
 	if (rows.empty() || m_pList == nullptr)
 		return 0;
+	m_ListLaidOut = false;
 	COutLinerMember* title = FindTitle(number);
 	// In a list that has rows, the rows go before the next category's, if there is one.
 	bool titleListed = false;
@@ -677,7 +679,22 @@ void COutLiner::Size(int height)
 	int width = 0;
 	if (CStandardlistboxItem* first = m_pList->GetItems().IsEmpty() ? nullptr : m_pList->GetItems().GetHead()->GetData())
 		width = first->GetSize().first;
-	m_pList->SetSize(width, shown);
+	// FNV-1a over each row's address and height, in list order.
+	uint64_t rows = 14695981039346656037ull;
+	const auto mix = [&rows](uint64_t value) { rows = (rows ^ value) * 1099511628211ull; };
+	for (CStandardlistboxItem* item : m_pList->GetItems())
+	{
+		mix(reinterpret_cast<uintptr_t>(item));
+		mix(static_cast<uint64_t>(static_cast<uint32_t>(item->GetSize().second)));
+	}
+	if (!m_ListLaidOut || width != m_LaidOutWidth || shown != m_LaidOutHeight || rows != m_LaidOutRows)
+	{
+		m_pList->SetSize(width, shown);
+		m_LaidOutWidth = width;
+		m_LaidOutHeight = shown;
+		m_LaidOutRows = rows;
+		m_ListLaidOut = true;
+	}
 	if (auto* bottom = dynamic_cast<CFixedWindow*>(m_pBottom))
 		bottom->SetPosition(0, m_pList->GetPosition().second + shown);
 }

@@ -35,6 +35,7 @@
 #include "messages/messagetext.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 class CCheckBox;
@@ -260,6 +261,9 @@ private:
 	// The rows of the categories, made anew; the sum of their heights.
 	int Rebuild();
 	void MakeRows(int number);
+	// Sizes the list to the rows' height (at most the maximum) and puts the bottom under
+	// it. The list is laid out again only when its rows, their heights or its size changed
+	// since the last time: a relayout walks every row, and the outliner sizes every frame.
 	void Size(int height);
 	// The category's title row (category 11), or null.
 	COutLinerMember* FindTitle(int number) const;
@@ -282,6 +286,13 @@ private:
 	SOutLinerCandidates m_Candidates;
 	bool m_TitlesMade = false;
 	int m_Rebuilds = 0;
+	// What the list was last sized and laid out for: its width and shown height, and a
+	// hash of its rows and their heights in order; m_ListLaidOut is cleared whenever rows
+	// are taken off or put on the list.
+	int m_LaidOutWidth = -1;
+	int m_LaidOutHeight = -1;
+	uint64_t m_LaidOutRows = 0;
+	bool m_ListLaidOut = false;
 };
 
 // The localised title of a category (empty for another number).

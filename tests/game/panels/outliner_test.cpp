@@ -262,6 +262,55 @@ TEST_F(Outliner, TheListKeepsToTheScreenAndItsScrollPositionAcrossARebuild)
 	EXPECT_EQ(bar->GetStoredValue(), 2000);
 }
 
+// The list is sized every frame but laid out again only when its rows, their heights or
+// its size change: a row moved out of place stays there while nothing changed, and a
+// row that grows (the list at its maximum height, so only the heights differ) puts the
+// rows under it again.
+TEST_F(Outliner, TheListIsLaidOutAgainWhenARowChangesItsHeight)
+{
+	m_pRows->m_UnitRowType = "outliner_configuration";
+	m_pRows->m_TitleRowType = "outliner_configuration";
+	CUnit* corps = FindUnit("I. Armeekorps");
+	ASSERT_NE(corps, nullptr);
+	corps->SetExpanded(true);
+	COutLiner& panel = Make({10, 1});
+	panel.Update();
+	std::vector<CTestRow*> rows;
+	for (CStandardlistboxItem* item : panel.GetList()->GetItems())
+		rows.push_back(static_cast<CTestRow*>(item));
+	ASSERT_GE(rows.size(), 5u);
+	const std::pair<int16_t, int16_t> top = rows[0]->GetPosition();
+	EXPECT_TRUE(rows[0]->IsShown());
+	EXPECT_FALSE(rows[1]->IsShown());  // 240-pixel rows: one a page of 352
+
+	rows[0]->SetPosition(top.first + 5, top.second + 7);
+	const int rebuilds = panel.GetRebuildCount();
+	panel.Update();
+	EXPECT_EQ(panel.GetRebuildCount(), rebuilds);
+	const std::pair<int, int> moved{top.first + 5, top.second + 7};
+	const std::pair<int, int> now = rows[0]->GetPosition();
+	EXPECT_EQ(now, moved);
+
+	for (CTestRow* row : rows)
+		row->m_Height = 100;
+	panel.Update();
+	EXPECT_EQ(panel.GetRebuildCount(), rebuilds);
+	EXPECT_EQ(panel.GetBottom()->GetPosition().second, panel.GetList()->GetPosition().second + 352);
+	EXPECT_EQ(rows[0]->GetPosition(), top);
+	for (size_t index = 1; index < 3; ++index)
+	{
+		EXPECT_TRUE(rows[index]->IsShown()) << index;
+		EXPECT_EQ(rows[index]->GetPosition().second, top.second + 100 * static_cast<int>(index)) << index;
+	}
+	EXPECT_FALSE(rows[3]->IsShown());
+
+	// Scrolling still lays the list out: a row down, the second row on top.
+	panel.GetList()->GetScrollbar()->SetValue(1.0f, true);
+	panel.Update();
+	EXPECT_FALSE(rows[0]->IsShown());
+	EXPECT_EQ(rows[1]->GetPosition(), top);
+}
+
 TEST_F(Outliner, GatheringFollowsTheBranchesAndSortsTheCombats)
 {
 	COutLiner& panel = Make({10, 1, 2, 3});

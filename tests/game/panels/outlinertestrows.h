@@ -21,6 +21,14 @@ public:
 	}
 	~CTestRow() override { --s_Alive; }
 	void Refresh() override { ++m_Refreshes; }
+	// A height of its own in place of the row window's (a row whose text grew), when set.
+	std::pair<int16_t, int16_t> GetSize() const override
+	{
+		std::pair<int16_t, int16_t> size = COutLinerMember::GetSize();
+		if (m_Height >= 0)
+			size.second = static_cast<int16_t>(m_Height);
+		return size;
+	}
 	int GetCategory() const override { return m_Category; }
 	STooltip GetTooltip(const CGuiObject* gadget) const override
 	{
@@ -34,6 +42,7 @@ public:
 	int GetTitleNumber() const override { return m_Title; }
 
 	int m_Refreshes = 0;
+	int m_Height = -1;
 
 private:
 	int m_Category;
