@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -294,6 +295,39 @@ TEST_F(CountryNames, AFactionIconOutsideTheFourFontsWritesInTheFirst)
 		EXPECT_EQ(Entry("GER").icon, icon);
 		EXPECT_EQ(Entry("GER").font, fonts.GetCountryFont(font)) << icon;
 		EXPECT_NE(Entry("GER").mesh, nullptr) << icon;
+	}
+}
+
+TEST_F(CountryNames, ANameOnALevelLineStaysStraightWhereTheLandBelowWouldBendIt)
+{
+	// The sample map's German-held provinces: 13 Hamburg, 14 Berlin (the capital), 15 Ruhr,
+	// 16 Baden, 17 Bavaria, 18 East Prussia and 27 Minsk. With Ruhr, Bavaria and Minsk
+	// given to France, Hamburg, Berlin, Baden and East Prussia fit a line along one row
+	// (no rise at all), and Baden's land hangs below Berlin: a name bent over the middles
+	// of the land under its letters would sag there, so a level line keeps it straight.
+	CCountry* germany = Country("GER");
+	CCountry* france = Country("FRA");
+	ASSERT_NE(france, nullptr);
+	for (int id : {13, 14, 15, 16, 17, 18, 27})
+	{
+		CProvince* province = CCurrentGameState::GetInstance()->GetProvince(id);
+		ASSERT_NE(province, nullptr) << id;
+		province->SetController(id == 15 || id == 17 || id == 27 ? france->GetTag() : germany->GetTag());
+	}
+	Names().LayOutCountryName(Index("GER"));
+	ASSERT_NE(Entry("GER").mesh, nullptr);
+	const std::vector<SCountryNameVertex>& vertices = Entry("GER").vertices;
+	ASSERT_EQ(vertices.size() % 6, 0u);
+	const size_t letters = vertices.size() / 6;
+	ASSERT_GE(letters, 3u);
+	// Every letter's middle (its quad's first and fifth corners lie across from each other)
+	// on one row, and every quad's top edge level.
+	const float row = (vertices[0].z + vertices[4].z) * 0.5f;
+	for (size_t letter = 0; letter < letters; ++letter)
+	{
+		const SCountryNameVertex* quad = &vertices[letter * 6];
+		EXPECT_NEAR((quad[0].z + quad[4].z) * 0.5f, row, 1e-3f) << letter;
+		EXPECT_NEAR(quad[0].z, quad[1].z, 1e-3f) << letter;
 	}
 }
 
