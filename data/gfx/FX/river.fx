@@ -6,9 +6,10 @@
 // stretch; for a mouth piece, tex0 is the mouth texture and u picks the mouth's column.
 // The second set runs along the whole river (v a third per vertex) and lays the ripples
 // of "tex1" along it. The water's colour comes from the water colour map ("tex3") at the
-// pixel's place on the map. The ripples flow downstream by "RippleSpeed" ripple textures
-// a second of "vTime", the map's wave clock (the screen's own on a fixed frame time, so
-// that screenshots show them where every run does); at 0, as here, they stand still.
+// pixel's place on the map. The ripples flow downstream (the second set's v grows from
+// the source to the mouth) by "RippleSpeed" ripple textures a second of "vTime", the
+// map's wave clock (the screen's own on a fixed frame time, so that screenshots show
+// them where every run does); 0 would make them stand still.
 #parameters
 uniform mat4 WorldMatrix;
 uniform mat4 ViewMatrix;
@@ -21,7 +22,7 @@ uniform float ColorMapTextureWidth = 256.0;
 uniform float MapWidth = 256.0;
 uniform float MapHeight = 128.0;
 uniform float vTime;
-uniform float RippleSpeed = 0.0;
+uniform float RippleSpeed = 0.12;
 uniform vec4 RiverTint = vec4(0.55, 0.7, 0.95, 1.0);
 uniform sampler2D tex0;
 uniform sampler2D tex1;

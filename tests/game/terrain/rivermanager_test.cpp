@@ -317,23 +317,39 @@ TEST(RiverManager, TheFrameDrawsTheRiversInViewAndTheirCopiesAcrossTheSeam)
 	fixture.Manager().ReloadGraphics();
 	EXPECT_EQ(rivers.GetRiverCount(), 1u);
 	EXPECT_EQ(frame(391.0f), 1);
-	// The ripples take the waves' clock (the screen's, on a fixed frame time).
+	// The ripples take the waves' clock (the screen's, on a fixed frame time) and flow:
+	// between two frames they move on by the effect's "RippleSpeed" (read from the data's
+	// river.fx) times the time passed.
 	CManualTimeSource time;
 	CMonotonicClock clock(&time);
 	clock.Start();
-	time.Advance(12.5);
 	fixture.Manager().SetWaveClock(&clock);
-	EXPECT_EQ(frame(391.0f), 1);
-	int timed = 0;
-	for (const SNullDraw& draw : fixture.Graphics().Backend().GetDrawLog())
-		if (draw.technique == CRiverManager::EFFECT_NAME)
-			for (const auto& [name, value] : draw.effectFloats)
-				if (name == CString("vTime"))
+	auto timed = [&](double at) {
+		time.Advance(at - clock.GetTime());
+		EXPECT_EQ(frame(391.0f), 1);
+		float vTime = -1.0f, speed = -1.0f;
+		int draws = 0;
+		for (const SNullDraw& draw : fixture.Graphics().Backend().GetDrawLog())
+			if (draw.technique == CRiverManager::EFFECT_NAME)
+			{
+				++draws;
+				for (const auto& [name, value] : draw.effectFloats)
 				{
-					++timed;
-					EXPECT_FLOAT_EQ(value, 12.5f);
+					if (name == CString("vTime"))
+						vTime = value;
+					if (name == CString("RippleSpeed"))
+						speed = value;
 				}
-	EXPECT_EQ(timed, 1);
+			}
+		EXPECT_EQ(draws, 1) << at;
+		return std::pair<float, float>{vTime, speed};
+	};
+	const auto [early, earlySpeed] = timed(12.5);
+	const auto [late, lateSpeed] = timed(15.0);
+	EXPECT_FLOAT_EQ(early, 12.5f);
+	EXPECT_FLOAT_EQ(late, 15.0f);
+	EXPECT_FLOAT_EQ(earlySpeed, lateSpeed);
+	EXPECT_GT((late - early) * lateSpeed, 0.1f) << "the ripples stand still";
 	fixture.Manager().SetWaveClock(nullptr);
 	options = saved;
 }
