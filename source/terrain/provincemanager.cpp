@@ -44,6 +44,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -467,6 +468,11 @@ void CProvinceManager::Update(CMapCamera& camera, CCameraView& view, bool force)
 		const bool near = static_cast<float>(camera.GetMaxZoom()) - 30.0f > zoom;
 		m_VisibleQuads.clear();
 		m_DrawnWithScratch.clear();
+		// The stretch of map x in which the land is drawn this frame: a view at least a map
+		// wide sees parts of the map twice, and the land stands only in one of them (every
+		// quad column is drawn once, at home or a map width to one side).
+		const bool wideView = 2 * halfWidth >= mapWidth && mapWidth > 0;
+		float landLeft = std::numeric_limits<float>::max();
 		for (int index = 0; index < static_cast<int>(m_Quads.size()); ++index)
 		{
 			SMapQuad& quad = *m_Quads[static_cast<size_t>(index)];
@@ -512,6 +518,8 @@ void CProvinceManager::Update(CMapCamera& camera, CCameraView& view, bool force)
 			for (CProvinceGraphics* record : quad.provinces)
 				if (CProvinceCollisionObject* object = record ? record->GetMapObject() : nullptr)
 					object->SetActive(quad.visible != 0);
+			if (centreX - 25.0f < static_cast<float>(mapWidth))
+				landLeft = std::min(landLeft, centreX - 25.0f + (dx - (centreX - x)));
 			quad.cameraRelative = CMatrix4x4::Translation(dx, 0.0f, dz);
 			InvertMatrix(quad.cameraRelative, quad.inverseCameraRelative);
 			if (quad.visible != wasVisible && near && !quad.visible)
@@ -521,6 +529,16 @@ void CProvinceManager::Update(CMapCamera& camera, CCameraView& view, bool force)
 						m_LabelSlots[static_cast<size_t>(label->slot)] = SLabelSlot{};
 						label->slot = -1;
 					}
+		}
+		if (wideView && landLeft != std::numeric_limits<float>::max())
+		{
+			m_LandLeft = landLeft;
+			m_LandRight = landLeft + static_cast<float>(mapWidth);
+		}
+		else
+		{
+			m_LandLeft = -std::numeric_limits<float>::max();
+			m_LandRight = std::numeric_limits<float>::max();
 		}
 		m_VisibleQuads.insert(m_VisibleQuads.end(), m_DrawnWithScratch.begin(), m_DrawnWithScratch.end());
 		std::sort(m_VisibleQuads.begin(), m_VisibleQuads.end());

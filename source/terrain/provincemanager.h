@@ -37,6 +37,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -662,6 +663,10 @@ private:
 	float m_LastX = 0.0f;
 	float m_LastZ = 0.0f;
 	float m_LastZoom = 0.0f;
+	// The map x from which and up to which the land is drawn (Update): a view narrower
+	// than the map sees each place once, and the stretch is unbounded.
+	float m_LandLeft = -std::numeric_limits<float>::max();
+	float m_LandRight = std::numeric_limits<float>::max();
 	int m_VisibilityRecomputes = 0;
 
 	// Mesh building: the corner lists per province, the index buckets, and the built

@@ -583,6 +583,11 @@ void CProvinceManager::DrawWater()
 	SetFloatByName(*effect, "MapHeight", height);
 	SetFloatByName(*effect, "BorderWidth", static_cast<float>(QUAD_SIZE));
 	SetFloatByName(*effect, "BorderHeight", static_cast<float>(QUAD_SIZE));
+	// Where the view is wider than the map the copies show places whose land is drawn
+	// elsewhere: there the sea takes no province's fog or colour, only the sea's own look.
+	SetFloatByName(*effect, "LandLeft", m_LandLeft);
+	SetFloatByName(*effect, "LandRight", m_LandRight);
+	SetFloatByName(*effect, "FogBeyondLand", m_pViewsTextureManager->GetFogOfNoProvince());
 	if (m_pMapLight)
 		if (const D3DXHANDLE light = effect->GetParameterByName(0, "LightDirection"))
 		{

@@ -208,6 +208,7 @@ void CViewsTextureManager::UpdateFogOfWar()
 	const CTerrainScreen* screen = GetCurrentScreen();
 	const bool clear = player <= 0 || (screen && screen->IsFogShownClear());
 	const bool fogOn = CProvince::IsFogOfWarOn();
+	m_FogOfNoProvince = clear || !fogOn ? 1.0f : 0.0f;
 	const int width = map->GetWidth();
 	const int height = map->GetHeight();
 	// Whether a pixel is known: its province is seen at intel 2 or more; a pixel of no

@@ -56,6 +56,10 @@ public:
 	CTexture* GetTexture2() const { return m_pTexture2; }
 	CTexture* GetBorderTexture() const { return m_pBorderTexture; }
 	CTexture* GetFogOfWarTexture() const { return m_pFogTexture; }
+	// The fog of a place that belongs to no province, as the fog-of-war texture was last
+	// written: 1 when it was written clear (no player, the front end, the fog switched
+	// off), else 0. The water beyond the land drawn this frame takes it.
+	float GetFogOfNoProvince() const { return m_FogOfNoProvince; }
 	CTexture* GetMapColorTexture1() const { return m_pMapColor1; }
 	CTexture* GetMapColorTexture2() const { return m_pMapColor2; }
 
@@ -75,6 +79,7 @@ private:
 	CTexture* m_pTexture2 = nullptr;
 	CTexture* m_pBorderTexture = nullptr;
 	CTexture* m_pFogTexture = nullptr;
+	float m_FogOfNoProvince = 1.0f;
 	CTexture* m_pMapColor1 = nullptr;
 	CTexture* m_pMapColor2 = nullptr;
 	std::vector<CProvinceGraphics*> m_Records;

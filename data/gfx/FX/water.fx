@@ -10,6 +10,10 @@
 // ("NormalTex") moves with Time. The ...Color techniques lay the map colour textures
 // ("color0", "color1") over it in stripes ("stripes"), for the map modes that colour
 // the sea; WaterSimple and WaterSimpleColor leave the fog and the normals out.
+// A view wider than the map sees some places twice, and their land stands in one copy
+// only: between map x LandLeft and LandRight. Beyond them the sea takes neither the fog
+// of the land's provinces nor their colours (which would draw a ghost of the land), only
+// FogBeyondLand, the fog of a place without a province.
 #parameters
 uniform mat4 WorldViewProjectionMatrix;
 uniform mat4 ViewProjectionMatrix;
@@ -29,6 +33,9 @@ uniform float ColorMapWidth = 256.0;
 uniform float ColorMapTextureHeight = 128.0;
 uniform float ColorMapTextureWidth = 256.0;
 uniform vec4 MinMaxUV = vec4(0.0, 0.0, 1.0, 1.0);
+uniform float LandLeft = -1000000.0;
+uniform float LandRight = 1000000.0;
+uniform float FogBeyondLand = 1.0;
 uniform sampler2D tex0;
 uniform sampler2D tex1;
 uniform sampler2D ColorTex;
@@ -83,7 +90,8 @@ out vec4 fragColor;
 void main()
 {
 	vec2 uv = clamp(vec2(mapUv.x, 1.0 - mapUv.y), MinMaxUV.xy, MinMaxUV.zw);
-	float fog = texture(FOWTex, vec2(mapUv.x, mapUv.y)).r;
+	bool onLand = mapPos.x >= LandLeft && mapPos.x < LandRight;
+	float fog = onLand ? texture(FOWTex, vec2(mapUv.x, mapUv.y)).r : FogBeyondLand;
 	vec3 c = texture(ColorTex, uv).rgb * (0.9 + 0.1 * texture(OverlayTex, mapPos / 24.0).r);
 	fragColor = vec4(c * (0.55 + 0.45 * fog), 1.0);
 }
@@ -96,7 +104,8 @@ void main()
 	vec2 uv = clamp(vec2(mapUv.x, 1.0 - mapUv.y), MinMaxUV.xy, MinMaxUV.zw);
 	vec3 n = texture(NormalTex, mapPos / 12.0 + vec2(Time * 0.01, -Time * 0.007)).rgb * 2.0 - 1.0;
 	float light = 0.8 + 0.25 * max(dot(normalize(n), -normalize(LightDirection.xyz)), 0.0);
-	float fog = texture(FOWTex, vec2(mapUv.x, mapUv.y)).r;
+	bool onLand = mapPos.x >= LandLeft && mapPos.x < LandRight;
+	float fog = onLand ? texture(FOWTex, vec2(mapUv.x, mapUv.y)).r : FogBeyondLand;
 	fragColor = vec4(texture(ColorTex, uv).rgb * light * (0.55 + 0.45 * fog), 1.0);
 }
 #fragment ps_sea_simple
@@ -116,6 +125,8 @@ void main()
 	vec2 uv = clamp(vec2(mapUv.x, 1.0 - mapUv.y), MinMaxUV.xy, MinMaxUV.zw);
 	float stripe = texture(stripes, mapPos / 8.0).a;
 	vec4 overlay = mix(texture(color0, mapUv), texture(color1, mapUv), stripe);
+	if (mapPos.x < LandLeft || mapPos.x >= LandRight)
+		overlay.a = 0.0;
 	vec3 sea = texture(ColorTex, uv).rgb;
 	fragColor = vec4(mix(sea, overlay.rgb, overlay.a), 1.0);
 }

@@ -41,6 +41,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -318,4 +319,43 @@ TEST_F(MapScenes, HighAboveEuropeTheCountryNamesDrawAndTheProvinceBordersDoNot)
 			laidOut.insert(CCountryDataBase::GetInstance().GetName(static_cast<int>(index)).GetStdString());
 	EXPECT_EQ(laidOut, (std::set<std::string>{"France", "Germany", "Italy"}));
 	EXPECT_EQ(names, static_cast<int>(laidOut.size()));
+}
+
+// Where the view is wider than the map, the sea's copies show places whose land is drawn in
+// another copy: the water pass bounds the map x of the drawn land, and beyond it the sea
+// takes the fog of a place without a province (fogged in game) instead of the land's own,
+// which drew a lighter ghost of the known land in the copies. A view narrower than the map
+// sees every place once and is not bounded; one that reaches past the map's western edge
+// draws the eastern quad column a map width to the west, and the bound moves with it.
+TEST_F(MapScenes, TheSeaBeyondTheDrawnLandTakesNoProvinceFog)
+{
+	ChooseMapMode(1);
+	const float width = static_cast<float>(Map().GetWidth());
+	struct SCase
+	{
+		float zoom, x, y;
+		float left, right;
+	};
+	const float none = std::numeric_limits<float>::max();
+	const SCase cases[] = {
+	    {60.0f, 70.0f, 45.0f, -none, none},
+	    {560.0f, 96.0f, 48.0f, 0.0f, width},
+	    {150.0f, 10.0f, 48.0f, 150.0f - width, 150.0f},
+	};
+	for (const SCase& c : cases)
+	{
+		m_pCamera->SetZoom(c.zoom);
+		m_pCamera->SetPosition(c.x, c.y);
+		const std::vector<SNullDraw> draws = Frames();
+		std::map<std::string, float> floats;
+		for (const SNullDraw& draw : draws)
+			if (PassOf(draw) == "water")
+				for (const auto& [name, value] : draw.effectFloats)
+					floats[name.GetStdString()] = value;
+		SCOPED_TRACE("zoom " + std::to_string(c.zoom) + " view " + std::to_string(m_pCamera->GetHorizontalViewRange()) +
+		             " x " + std::to_string(m_pCamera->GetPosition().first));
+		EXPECT_EQ(floats["LandLeft"], c.left);
+		EXPECT_EQ(floats["LandRight"], c.right);
+		EXPECT_EQ(floats["FogBeyondLand"], 0.0f);
+	}
 }
