@@ -95,9 +95,9 @@ public:
 		m_pView = graphics.CreateCameraView({0, 0}, {WIDTH, HEIGHT}, CVector3{0, 0, -1}, CVector3{0, 0, 0},
 		                                    CVector3{0, 1, 0}, 0, 0.7853982f, float(WIDTH) / float(HEIGHT), 1.0f,
 		                                    1000.0f, true);
-		map.SetMapModeCountry(CCountryDataBase::GetInstance().FindTag("GER"));
 		m_pMap->SetCamera(m_pCamera.get());
 		m_pMap->SetCameraView(m_pView);
+		ColourAsThePlayingScreen(*m_pMap);
 
 		m_pArmy = FindGermanUnit(SAMPLE_UNIT);
 		if (m_pArmy == nullptr || m_pArmy->GetLocation() != ARMY_PROVINCE)
@@ -166,9 +166,7 @@ public:
 	void Draw()
 	{
 		Update();
-		CDevice& device = *m_Graphics.GetDevice();
-		m_Graphics.BeginScene(false);
-		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+		BeginMapFrame(m_Graphics);
 		m_pMap->DrawTerrain(*m_pCamera, *m_pView);
 		m_pMap->DrawMarkers(*m_pCamera, *m_pView);
 		const std::pair<float, float> position = m_pCamera->GetPosition();
@@ -300,7 +298,9 @@ TEST_F(MarkersFrontScene, TheSampleArmysPlanCrossesTheFrontAndItsLinesAndMarkDra
 			EXPECT_FLOAT_EQ(strip[i + 1].v, 1.0f);
 			EXPECT_FLOAT_EQ(strip[i].u, strip[i + 1].u);
 			if (i > 0)
+			{
 				EXPECT_GT(strip[i].u, strip[i - 2].u) << i;
+			}
 		}
 	}
 	const std::vector<SFrontVertex> first = VerticesOf<SFrontVertex>(*fronts.front());

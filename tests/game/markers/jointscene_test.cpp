@@ -100,9 +100,9 @@ public:
 		                                    CVector3{0, 1, 0}, 0, 0.7853982f, float(WIDTH) / float(HEIGHT), 1.0f,
 		                                    1000.0f, true);
 		m_Germany = CCountryDataBase::GetInstance().FindTag("GER");
-		map.SetMapModeCountry(m_Germany);
 		m_pMap->SetCamera(m_pCamera.get());
 		m_pMap->SetCameraView(m_pView);
+		ColourAsThePlayingScreen(*m_pMap);
 		CSettings::GetInstance().GetMapRenderingOptions().SetAlwaysCounters(false);
 		// Close over Berlin: a full cycle of the province checks shows its markers.
 		const CProvince* berlin = m_Germany.GetCountry()->GetActingCapitalLocation();
@@ -141,9 +141,7 @@ public:
 	void Draw()
 	{
 		Update();
-		CDevice& device = *m_Graphics.GetDevice();
-		m_Graphics.BeginScene(false);
-		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+		BeginMapFrame(m_Graphics);
 		m_pMap->DrawTerrain(*m_pCamera, *m_pView);
 		m_pMap->DrawMarkers(*m_pCamera, *m_pView);
 		m_Scene.UpdateWorldTransforms();

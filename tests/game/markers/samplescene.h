@@ -8,12 +8,16 @@
 #include "../../engine/graphicstesthelpers.h"
 #include "../gamestate/samplegame.h"
 
+#include "country/countrytag.h"
 #include "defs/maprenderingoptions.h"
 #include "defs/settings.h"
 #include "gamestate/gamestart.h"
+#include "graphics/device.h"
 #include "graphics/kyvgraphics.h"
 #include "graphics/nullbackend.h"
 #include "graphics/texturehandler.h"
+#include "map/map.h"
+#include "markers/graphicalmap.h"
 #include "platform/posixsysteminterface.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +64,29 @@ protected:
 	std::unique_ptr<SampleGame::CSampleGame> m_pGame;
 	const CMapRenderingOptions m_SavedOptions = CSettings::GetInstance().GetMapRenderingOptions();
 };
+
+// The map coloured as the playing screen shows it on entry: seen by Germany, in the
+// terrain map mode, with its views textures (the provinces' colours and the fog) written.
+inline void ColourAsThePlayingScreen(CGraphicalMap& graphicalMap)
+{
+	CMap::GetInstance()->SetMapModeCountry(CCountryDataBase::GetInstance().FindTag("GER"));
+	graphicalMap.RefreshChangedProvinces(2, {-1});
+	ASSERT_TRUE(graphicalMap.SetMapModeByIndex(0));
+	graphicalMap.RefreshViewsTextures(true);
+}
+
+// A frame of the map begins in the state the playing screen's frame begins in: its
+// interface pass, last in every frame, leaves the depth test and depth writes on. Here the
+// types, the flag atlas and the text leave them off, and the sea, drawn after the land,
+// would cover it.
+inline void BeginMapFrame(CKyvGraphics& graphics)
+{
+	graphics.BeginScene(false);
+	CDevice& device = *graphics.GetDevice();
+	device.SetRenderState(D3DRS_ZENABLE, 1);
+	device.SetRenderState(D3DRS_ZWRITEENABLE, 1);
+	device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+}
 
 // The game's graphics object on the null device, windowed at the size, held by the test's
 // graphics holder.
