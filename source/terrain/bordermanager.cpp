@@ -44,6 +44,21 @@ bool IsCornerCode(uint8_t code)
 	}
 }
 
+// A region border (plane B) and a plain one on a perpendicular side (plane A), and the
+// corner code that draws both. A corner code names its two sides and the one across
+// which the region differs, as step 5 makes them: 3 right and below (the region differs
+// to the right), 7 right and below (below), 11 left and below (below), 12 left and below
+// (left), 13 right and above (above), 14 right and above (right), 15 left and above
+// (left), 19 left and above (above).
+struct SMerge
+{
+	uint8_t b;
+	uint8_t a;
+	uint8_t corner;
+};
+constexpr SMerge MERGES[8] = {{17, 4, 3},  {20, 1, 7},  {20, 2, 11}, {18, 4, 12},
+                              {24, 1, 13}, {17, 8, 14}, {18, 8, 15}, {24, 2, 19}};
+
 // The four neighbours in the order right, left, below, above, with their direction bits.
 struct SSide
 {
@@ -262,6 +277,14 @@ CBorderManager::TCell CBorderManager::GetCell(int x, int y) const
 uint8_t CBorderManager::GetBorderCode(int x, int y) const
 {
 	return static_cast<uint8_t>(GetCell(x, y)[0] * 8);
+}
+
+uint8_t CBorderManager::MergeCorner(uint8_t regionBorder, uint8_t plainBorder)
+{
+	for (const SMerge& merge : MERGES)
+		if (regionBorder == merge.b && plainBorder == merge.a)
+			return merge.corner;
+	return 0;
 }
 
 uint8_t CBorderManager::GetDiagonalCode(int x, int y) const
@@ -535,26 +558,16 @@ void CBorderManager::FillBitmap()
 				pick(bl, 3, 19);
 		}
 	// 8. Region borders meeting plain ones turn into corners; the planes go into the code.
-	struct SMerge
-	{
-		uint8_t b;
-		uint8_t a;
-		uint8_t result;
-	};
-	static constexpr SMerge MERGES[8] = {{17, 4, 3},  {20, 1, 7},  {20, 2, 11}, {18, 4, 12},
-	                                     {24, 1, 13}, {17, 8, 14}, {18, 8, 15}, {24, 2, 3}};
 	for (int y = 1; y <= H - 3; ++y)
 		for (int x = 1; x <= W - 3; ++x)
 		{
 			uint8_t& pa = A(x, y);
 			uint8_t& pb = B(x, y);
-			for (const SMerge& merge : MERGES)
-				if (pb == merge.b && pa == merge.a)
-				{
-					pb = 0;
-					pa = merge.result;
-					break;
-				}
+			if (const uint8_t corner = MergeCorner(pb, pa); corner != 0)
+			{
+				pb = 0;
+				pa = corner;
+			}
 			cell(x, y)[0] |= pa;
 			cell(x, y)[0] |= pb;
 		}

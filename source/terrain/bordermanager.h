@@ -57,6 +57,11 @@ public:
 	// The border (diagonal) code of a cell times 8, kept to 8 bits.
 	uint8_t GetBorderCode(int x, int y) const;
 	uint8_t GetDiagonalCode(int x, int y) const;
+	// The corner code of a cell whose region border (plane B: a side bit plus 16) meets a
+	// plain border on a perpendicular side (plane A: a side bit), as the bitmap's last pass
+	// merges them: the code the border technique draws with those two sides. 0 for any
+	// other pair.
+	static uint8_t MergeCorner(uint8_t regionBorder, uint8_t plainBorder);
 
 	// One vertex of the water borders: a corner of a water cell's square relative to the
 	// quad's centre, its texture corner (0 or 1) and the cell's border and diagonal codes.

@@ -177,7 +177,9 @@ TEST_F(CountryNames, EveryCountryWithLandGetsItsNameOverItAndTheRebelsNone)
 	const int letters = static_cast<int>(Country("GER")->GetTag().GetName().GetLength());
 	EXPECT_LE(static_cast<int>(Entry("GER").vertices.size()), letters * 6);
 	if (Index("REB") > 0)
+	{
 		EXPECT_EQ(Entry("REB").mesh, nullptr);
+	}
 }
 
 TEST_F(CountryNames, TheTerrainDrawsOneCallPerNameAboveTheLowestBandOutsideTheGraphicalMode)

@@ -155,6 +155,39 @@ TEST(BorderManager, TheBitmapMarksBordersRegionsCornersAndEmptyAreasAndIsReadOnT
 	EXPECT_EQ(fixture.Log().Count(LOG_TIMING, "    CBorderManager::FillBitmap() <"), 1);
 }
 
+// A region border meeting a plain one on a perpendicular side becomes the corner code that
+// draws both sides and names the region border's side as the one across regions; a
+// region border beside a parallel plain one stays as it is. The region's side of each
+// corner code, as the corners between three provinces are made.
+TEST(BorderManager, ARegionBorderMeetingAPlainOneBecomesTheCornerOfBothSides)
+{
+	const std::pair<uint8_t, uint8_t> regionSides[] = {{3, 1}, {7, 4},  {11, 4}, {12, 2},
+	                                                   {13, 8}, {14, 1}, {15, 2}, {19, 8}};
+	auto regionSideOf = [&regionSides](uint8_t code) {
+		for (const auto& [corner, side] : regionSides)
+			if (corner == code)
+				return side;
+		return uint8_t{0};
+	};
+	for (const uint8_t region : {17, 18, 20, 24})
+		for (const uint8_t plain : {1, 2, 4, 8})
+		{
+			const uint8_t side = region & 15;
+			const bool perpendicular = ((side | plain) & 3) != 0 && ((side | plain) & 12) != 0;
+			const uint8_t corner = CBorderManager::MergeCorner(region, plain);
+			SCOPED_TRACE("region border " + std::to_string(region) + ", plain border " + std::to_string(plain));
+			if (!perpendicular)
+			{
+				EXPECT_EQ(corner, 0);
+				continue;
+			}
+			EXPECT_EQ(TerrainTest::DrawnSides(corner), side | plain) << "corner " << int(corner);
+			EXPECT_EQ(regionSideOf(corner), side) << "corner " << int(corner);
+		}
+	EXPECT_EQ(CBorderManager::MergeCorner(0, 2), 0);
+	EXPECT_EQ(CBorderManager::MergeCorner(24, 3), 0);
+}
+
 TEST(BorderManager, CornersAreListedOnceAndTheStripsCarryTheBitmapsCodes)
 {
 	CFixtureMap fixture(BorderMap());

@@ -19,6 +19,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #ifndef ZORV_DATA
@@ -57,6 +59,16 @@ protected:
 	// Draws the cached border strip of quad 0 (its 12-byte vertices as the map keeps them)
 	// with the border texture's texels, on white; returns the frame, rows top first.
 	std::vector<uint32_t> DrawStrip(const SMapQuad& quad, const std::vector<uint32_t>& borderTexels)
+	{
+		const CBuffer* indices = quad.borderStrip.GetIndexBuffer();
+		return DrawBorderVertices(quad.borderStrip.GetVertexBuffer()->GetData(),
+		                          static_cast<uint32_t>(quad.borderStrip.GetVertexCount()),
+		                          reinterpret_cast<const uint16_t*>(indices->GetData()),
+		                          static_cast<uint32_t>(indices->GetSize() / 2 / 3), borderTexels);
+	}
+	// The same for packed border vertices of quad 0 and their 16-bit triangle indices.
+	std::vector<uint32_t> DrawBorderVertices(const void* vertices, uint32_t vertexCount, const uint16_t* indices,
+	                                         uint32_t triangleCount, const std::vector<uint32_t>& borderTexels)
 	{
 		std::vector<uint32_t> pixels;
 		CEffect* effect = nullptr;
@@ -106,11 +118,8 @@ protected:
 		effect->BeginPass(0);
 		m_pDevice->SetFVF(0);
 		m_pDevice->SetVertexDeclaration(declaration);
-		const CBuffer* vertices = quad.borderStrip.GetVertexBuffer();
-		const CBuffer* indices = quad.borderStrip.GetIndexBuffer();
-		m_pDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<uint32_t>(quad.borderStrip.GetVertexCount()),
-		                                  static_cast<uint32_t>(indices->GetSize() / 2 / 3), indices->GetData(),
-		                                  D3DFMT_INDEX16, vertices->GetData(), 12);
+		m_pDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, vertexCount, triangleCount, indices, D3DFMT_INDEX16,
+		                                  vertices, 12);
 		effect->EndPass();
 		effect->End();
 		m_pDevice->SetVertexDeclaration(nullptr);
@@ -203,4 +212,57 @@ TEST_F(BorderCornersGl, ALineTurnsCornersWithoutAGapAndEachSideOfACornerTakesIts
 	for (const SPoint& point : points)
 		EXPECT_EQ(NameOf(InkOf(at(point.x, point.y))), std::string(NameOf(point.ink)))
 		    << point.what << " at (" << point.x << ", " << point.y << "): " << std::hex << at(point.x, point.y);
+}
+
+// Every border code the bitmap can give a cell, one pixel each, drawn as the map draws it:
+// a line along each side the code names (a corner code its two sides), none along the
+// others, none in the middle.
+TEST_F(BorderCornersGl, EveryBorderCodeDrawsTheSidesItNames)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	const uint8_t codes[] = {1, 2, 4, 8, 17, 18, 20, 24, 3, 7, 11, 12, 13, 14, 15, 19};
+	std::vector<uint8_t> vertices;
+	std::vector<uint16_t> indices;
+	// Pixel (x, y) spans x - 0.5 to x + 0.5 on the map, as the strips' pixels do.
+	auto centreOf = [](size_t index) { return std::make_pair(1.0f + 2.0f * float(index % 8), 2.0f + 3.0f * float(index / 8)); };
+	for (size_t index = 0; index < std::size(codes); ++index)
+	{
+		// Pixel corners relative to quad 0's centre, (u, v) = (1, 1) toward x + 1, y - 1.
+		const auto [cx, cy] = centreOf(index);
+		const float px = cx - 25.0f, py = cy - 25.0f;
+		const uint16_t first = static_cast<uint16_t>(vertices.size() / 12);
+		const float corners[4][4] = {{px - 0.5f, py - 0.5f, 0.0f, 1.0f}, {px - 0.5f, py + 0.5f, 0.0f, 0.0f},
+		                             {px + 0.5f, py + 0.5f, 1.0f, 0.0f}, {px + 0.5f, py - 0.5f, 1.0f, 1.0f}};
+		for (const auto& corner : corners)
+		{
+			const CProvinceManager::SBorderVertex vertex{
+			    corner[0], corner[1], 0, 0, {static_cast<uint8_t>(codes[index] * 8), 0, 1, 0}, corner[2], corner[3]};
+			vertices.resize(vertices.size() + 12);
+			CProvinceManager::PackBorderVertex(vertex, vertices.data() + vertices.size() - 12);
+		}
+		for (int k : {0, 1, 2, 2, 3, 0})
+			indices.push_back(static_cast<uint16_t>(first + k));
+	}
+	const std::vector<uint32_t> frame =
+	    DrawBorderVertices(vertices.data(), static_cast<uint32_t>(vertices.size() / 12), indices.data(),
+	                       static_cast<uint32_t>(indices.size() / 3), std::vector<uint32_t>(512 * 512, 0u));
+	ASSERT_EQ(frame.size(), size_t(SIZE) * SIZE);
+	auto inked = [&frame](float x, float y) {
+		const int column = static_cast<int>(std::floor(x * SIZE / SHOWN));
+		const int row = static_cast<int>(std::floor(y * SIZE / SHOWN));
+		return InkOf(frame[size_t(row) * SIZE + size_t(column)]) != EInk::NONE;
+	};
+	// Just inside each side (a tenth of a pixel, where the line is full): toward x + 1,
+	// x - 1, y + 1 (down the frame), y - 1.
+	const float inside[4][2] = {{0.4f, 0.0f}, {-0.4f, 0.0f}, {0.0f, 0.4f}, {0.0f, -0.4f}};
+	for (size_t index = 0; index < std::size(codes); ++index)
+	{
+		const auto [cx, cy] = centreOf(index);
+		const uint8_t sides = TerrainTest::DrawnSides(codes[index]);
+		for (int side = 0; side < 4; ++side)
+			EXPECT_EQ(inked(cx + inside[side][0], cy + inside[side][1]), (sides >> side & 1) != 0)
+			    << "code " << int(codes[index]) << ", side bit " << (1 << side);
+		EXPECT_FALSE(inked(cx, cy)) << "code " << int(codes[index]) << ", the middle";
+	}
 }

@@ -69,4 +69,27 @@ inline std::string MeshHash(CProvinceManager& manager)
 	digest.finalize();
 	return digest.hex_digest().GetStdString();
 }
+// The sides of a map cell (bits 1 toward x + 1, 2 toward x - 1, 4 toward y + 1, 8 toward
+// y - 1) along which the border technique draws a cell's border code: a corner code's two
+// sides, else the code's direction bits.
+inline uint8_t DrawnSides(uint8_t code)
+{
+	switch (code)
+	{
+	case 3:
+	case 7:
+		return 1 | 4;
+	case 11:
+	case 12:
+		return 2 | 4;
+	case 13:
+	case 14:
+		return 1 | 8;
+	case 15:
+	case 19:
+		return 2 | 8;
+	default:
+		return code & 15;
+	}
+}
 } // namespace TerrainTest
