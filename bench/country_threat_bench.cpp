@@ -34,10 +34,10 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr int PROVINCES = 10000;
-constexpr int COUNTRIES = 150;
-constexpr int SEED = 7;
-constexpr int MACHINE = 1;
+constexpr int COUNTRY_THREAT_PROVINCES = 10000;
+constexpr int CCountryThreatOUNTRIES = 150;
+constexpr int SCountryThreatEED = 7;
+constexpr int COUNTRY_THREAT_MACHINE = 1;
 
 
 // Runs the step on the started world after one warm-up step, counting allocations.

@@ -24,7 +24,7 @@
 namespace
 {
 // Write in binary, clone, read, check, execute; false when the command was refused.
-bool RoundTrip(const CCommand& command)
+bool GovernmentCommandsRoundTrip(const CCommand& command)
 {
 	CBlob blob;
 	std::unique_ptr<CCommand> clone(command.Clone(CString()));
@@ -64,7 +64,7 @@ void BM_LawChangeRoundTrip(benchmark::State& state)
 	int64_t trips = 0;
 	for (auto _ : state)
 	{
-		if (!RoundTrip(commands[trips & 1]))
+		if (!GovernmentCommandsRoundTrip(commands[trips & 1]))
 		{
 			state.SkipWithError("the law change was refused");
 			break;
@@ -98,7 +98,7 @@ void BM_MinisterChangeRoundTrip(benchmark::State& state)
 	int64_t trips = 0;
 	for (auto _ : state)
 	{
-		if (!RoundTrip(commands[trips & 1]))
+		if (!GovernmentCommandsRoundTrip(commands[trips & 1]))
 		{
 			state.SkipWithError("the minister change was refused");
 			break;

@@ -251,7 +251,7 @@ private:
 
 // presentSeconds, when given, counts up the main-thread CPU of the frames' presents
 // (on OpenGL: the last batch's draw, the copy to the window and the swap).
-void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::function<void(CGraphics&)>& frame,
+void GraphicsMeasureFrames(benchmark::State& state, CGraphics& graphics, const std::function<void(CGraphics&)>& frame,
                    const double* presentSeconds = nullptr)
 {
 	for (int i = 0; i < GRAPHICS_WARM_UP_FRAMES; ++i)
@@ -305,10 +305,10 @@ void RunNull(benchmark::State& state, bool sprites, int variants = 2)
 		if (sprites)
 		{
 			CSpriteFrame scene(graphics, variants);
-			MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); }, &scene.GetPresentSeconds());
+			GraphicsMeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); }, &scene.GetPresentSeconds());
 		}
 		else
-			MeasureFrames(state, graphics, EmptyFrame);
+			GraphicsMeasureFrames(state, graphics, EmptyFrame);
 	});
 }
 
@@ -322,7 +322,7 @@ void BM_TextWindowNull(benchmark::State& state)
 {
 	WithNullGraphics([&](CGraphics& graphics) {
 		CTextWindowFrame scene(graphics);
-		MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
+		GraphicsMeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
 	});
 }
 BENCHMARK(BM_TextWindowNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
@@ -331,7 +331,7 @@ void BM_FaceTextWindowNull(benchmark::State& state)
 {
 	WithNullGraphics([&](CGraphics& graphics) {
 		CTextWindowFrame scene(graphics, true);
-		MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
+		GraphicsMeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
 	});
 }
 BENCHMARK(BM_FaceTextWindowNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
@@ -431,10 +431,10 @@ void RunOpenGl(benchmark::State& state, bool sprites, int variants = 2)
 		if (sprites)
 		{
 			CSpriteFrame scene(graphics, variants);
-			MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); }, &scene.GetPresentSeconds());
+			GraphicsMeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); }, &scene.GetPresentSeconds());
 		}
 		else
-			MeasureFrames(state, graphics, EmptyFrame);
+			GraphicsMeasureFrames(state, graphics, EmptyFrame);
 	});
 }
 
@@ -460,7 +460,7 @@ void BM_FaceTextWindowOpenGl(benchmark::State& state)
 {
 	WithOpenGlGraphics(state, [&](CGraphics& graphics) {
 		CTextWindowFrame scene(graphics, true);
-		MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
+		GraphicsMeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
 	});
 }
 BENCHMARK(BM_FaceTextWindowOpenGl)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);

@@ -38,7 +38,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr int QUEUED_CONSTRUCTIONS = 500;
+constexpr int PROVINCE_VIEW_QUEUED_CONSTRUCTIONS = 500;
 
 void ReadSampleInterface(CKyvGui& gui, CKyvGraphics& graphics)
 {
@@ -76,9 +76,9 @@ void BM_ProvinceViewFrame(benchmark::State& state)
 		screen->SetFixedFrameTime(0.05);
 		screen->Enter();
 		const std::vector<CProvince*> land = LandProvincesOf(*player);
-		const int queued = land.empty() ? 0 : QueueConstructions(*player, land, QUEUED_CONSTRUCTIONS);
+		const int queued = land.empty() ? 0 : QueueConstructions(*player, land, PROVINCE_VIEW_QUEUED_CONSTRUCTIONS);
 		CProvinceView* panel = screen->GetProvincePanel();
-		bool ready = panel != nullptr && !land.empty() && queued >= QUEUED_CONSTRUCTIONS;
+		bool ready = panel != nullptr && !land.empty() && queued >= PROVINCE_VIEW_QUEUED_CONSTRUCTIONS;
 		if (!ready)
 		{
 			static std::string reason;

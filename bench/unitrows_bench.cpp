@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr int PLAYER_UNITS = 3000;
+constexpr int UNIT_ROWS_PLAYER_UNITS = 3000;
 constexpr int ROWS = 500;
 // The frames before the measured ones: 42 game hours at the screen's slowest speed. The
 // first hour settles the raised units (each gets its figure) and grows the hour's lists;
@@ -31,8 +31,8 @@ std::vector<CUnit*> PlayerArmies(benchmark::State& state)
 {
 	CCountry* country = GetCurrentGameState()->GetPlayerTag().GetCountry();
 	const int have = country != nullptr ? country->GetUnits().GetSize() : 0;
-	if (have < PLAYER_UNITS)
-		RaisePlayerDivisions(PLAYER_UNITS - have);
+	if (have < UNIT_ROWS_PLAYER_UNITS)
+		RaisePlayerDivisions(UNIT_ROWS_PLAYER_UNITS - have);
 	std::vector<CUnit*> armies;
 	if (country != nullptr)
 		for (CUnit* unit : country->GetUnits())

@@ -24,7 +24,7 @@ namespace
 using namespace InvasionRules;
 
 template <class T>
-bool Contains(const std::vector<T*>& list, const T* item)
+bool AIInvasionTargetsContains(const std::vector<T*>& list, const T* item)
 {
 	for (const T* entry : list)
 		if (entry == item)
@@ -35,7 +35,7 @@ bool Contains(const std::vector<T*>& list, const T* item)
 template <class T>
 void AddOnce(std::vector<T*>& list, T* item)
 {
-	if (item != nullptr && !Contains(list, item))
+	if (item != nullptr && !AIInvasionTargetsContains(list, item))
 		list.push_back(item);
 }
 
@@ -55,7 +55,7 @@ struct SSearchScratch
 		landLinks.clear();
 	}
 };
-SSearchScratch& Scratch()
+SSearchScratch& AIInvasionTargetsScratch()
 {
 	static SSearchScratch scratch;
 	return scratch;
@@ -134,7 +134,7 @@ void CKyvAI::FindInvasionTargets(CAIAgent* planAgent)
 	if (TotalTransportCapability(*country) < MinLift())
 		return;
 
-	SSearchScratch& scratch = Scratch();
+	SSearchScratch& scratch = AIInvasionTargetsScratch();
 	scratch.Clear();
 	COwnerArea* capitalArea = country->GetCapitalArea();
 	const bool capitalAtFront = capitalArea != nullptr && IsAtFront(*capitalArea);
@@ -187,7 +187,7 @@ void CKyvAI::FindInvasionTargets(CAIAgent* planAgent)
 		}
 
 		float score;
-		if (Contains(scratch.alliedAreas, target))
+		if (AIInvasionTargetsContains(scratch.alliedAreas, target))
 			score = 100001.0f;
 		else if (levels > 0 && target->GetProvinceCount() < 5 && target->GetNeighbours().IsEmpty())
 			score = static_cast<float>(levels * 10 + 50 + 1);
@@ -235,7 +235,7 @@ bool CKyvAI::ListInvasionCandidates(SInvasionSearch& search)
 			if (!country.IsFriend(controller, false) && !country.IsEnemy(controller))
 				continue;
 			COwnerArea* area = AreaOf(province);
-			if (area == nullptr || Contains(candidates, area) || area->LacksNavalBase())
+			if (area == nullptr || AIInvasionTargetsContains(candidates, area) || area->LacksNavalBase())
 				continue;
 			if (HoldsOpsAreaProvince(*search.agent, *area))
 				continue;
@@ -388,7 +388,7 @@ void CKyvAI::AddReinforcementLandings(SInvasionSearch& search)
 			if (total < (adjacent ? 25 : 40))
 				continue;
 		}
-		float score = Jittered(Contains(scratch.alliedAreas, area) ? 10500.0f : 500.0f);
+		float score = Jittered(AIInvasionTargetsContains(scratch.alliedAreas, area) ? 10500.0f : 500.0f);
 		score -= 5.0f * static_cast<float>(area->GetProvinceCount());
 		if (IsCapitalAreaOf(area, area->GetControllerTag().GetCountry()))
 			score *= 2.0f;

@@ -94,7 +94,7 @@ float TraitFactor(int effect, const CUnit& unit)
 	}
 }
 
-bool Contains(const std::vector<const CLeader*>& leaders, const CLeader* leader)
+bool AILeadersContains(const std::vector<const CLeader*>& leaders, const CLeader* leader)
 {
 	return std::find(leaders.begin(), leaders.end(), leader) != leaders.end();
 }
@@ -146,7 +146,7 @@ void CKyvAI::AssignLeaders()
 		float bestScore = unit->GetAILeaderScore();
 		for (const CLeader* leader : country->GetLeaders())
 		{
-			if (leader == nullptr || leader->GetRank() == 0 || leader->GetUnit() != nullptr || Contains(taken, leader))
+			if (leader == nullptr || leader->GetRank() == 0 || leader->GetUnit() != nullptr || AILeadersContains(taken, leader))
 				continue;
 			const float score = LeaderScore(leader, *unit);
 			const float ratio = bestScore > 0.0f ? score / bestScore : score;
@@ -194,7 +194,7 @@ void CKyvAI::PromoteLeaders()
 		for (const CLeader* leader : country->GetLeaders())
 		{
 			if (leader == nullptr || leader->GetUnit() != nullptr || leader->GetRank() == 0 || !leader->IsLand() ||
-			    Contains(promoted, leader) || leader->GetRank() != rank)
+			    AILeadersContains(promoted, leader) || leader->GetRank() != rank)
 				continue;
 			// Not "upper": the rank number goes up by one, to what the unit needs.
 			PostCommand(std::make_unique<CPromoteLeaderCommand>(leader, false));

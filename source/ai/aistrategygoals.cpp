@@ -70,7 +70,7 @@ const CProvince* FindProvince(int id)
 	return state != nullptr ? state->GetProvince(id) : nullptr;
 }
 
-bool SameCountry(const CCountryTag& a, const CCountryTag& b)
+bool AIStrategyGoalsSameCountry(const CCountryTag& a, const CCountryTag& b)
 {
 	return !a.IsNull() && a.GetIndex() == b.GetIndex();
 }
@@ -237,7 +237,7 @@ void CAIStrategy::NormaliseValues(CList<CCountryValue*>& list, int ceiling)
 void CAIStrategy::AddConquerProvince(int province, int delta)
 {
 	if (const CProvince* found = FindProvince(province))
-		if (SameCountry(found->GetOwner(), m_Tag))
+		if (AIStrategyGoalsSameCountry(found->GetOwner(), m_Tag))
 			return;
 	AddProvinceValue(m_Conquer, province, delta);
 	const int cap = IsMilitarist() ? MAX_CONQUER_MILITARIST : MAX_CONQUER;
@@ -251,7 +251,7 @@ void CAIStrategy::AddConquerProvince(int province, int delta)
 void CAIStrategy::AddDefendProvince(int province, int delta)
 {
 	const CProvince* found = FindProvince(province);
-	if (found == nullptr || !SameCountry(found->GetController(), m_Tag))
+	if (found == nullptr || !AIStrategyGoalsSameCountry(found->GetController(), m_Tag))
 		return;
 	AddProvinceValue(m_Defend, province, delta);
 	while (m_Defend.GetSize() > MAX_DEFEND)

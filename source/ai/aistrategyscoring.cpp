@@ -29,7 +29,7 @@
 
 namespace
 {
-CFixedPoint Fp(int thousandths)
+CFixedPoint AIStrategyScoringFp(int thousandths)
 {
 	return CFixedPoint::FromRaw(thousandths);
 }
@@ -389,7 +389,7 @@ void CAIStrategy::CalcThreats()
 		const CFixedPoint theirs = CFixedPoint(inputs.Regiments(tag) + 1) / CFixedPoint(2);
 		const CFixedPoint strength = theirs / own;
 		const CFixedPoint size = CFixedPoint(ownProvinces) / CFixedPoint(theirProvinces);
-		if (!(size <= CFixedPoint(3) || strength >= Fp(500)))
+		if (!(size <= CFixedPoint(3) || strength >= AIStrategyScoringFp(500)))
 			return;
 
 		CFixedPoint score;
@@ -409,15 +409,15 @@ void CAIStrategy::CalcThreats()
 		if (ownProvinces == 1 && theirProvinces > 1)
 			score += CFixedPoint(std::min(theirProvinces, 4) * 50);
 		if (IsAIControlled(tag) && other.GetAIStrategy().IsMilitarist())
-			score = score * Fp(1500);
+			score = score * AIStrategyScoringFp(1500);
 		const bool neighbour = other.IsNeighbour(m_Tag.GetIndex());
 		if (neighbour)
 		{
 			CFixedPoint border = CFixedPoint(25 * inputs.Borders(tag) + 100);
 			if (inputs.CapitalBorders(tag))
-				border = border * Fp(1500);
+				border = border * AIStrategyScoringFp(1500);
 			if (CapitalAdjacent(*self, tag))
-				border = border * Fp(1500);
+				border = border * AIStrategyScoringFp(1500);
 			score += border;
 		}
 		score = score * std::min(strength, CFixedPoint(4));
@@ -468,22 +468,22 @@ void CAIStrategy::CalcAntagonism()
 		const CFixedPoint balance =
 		    (CFixedPoint(inputs.Regiments(tag) + 1) / own + CFixedPoint(theirProvinces) / CFixedPoint(ownProvinces)) /
 		    CFixedPoint(2);
-		const bool comparable = balance >= Fp(340) && balance <= CFixedPoint(3);
+		const bool comparable = balance >= AIStrategyScoringFp(340) && balance <= CFixedPoint(3);
 		const bool neighbour = other.IsNeighbour(m_Tag.GetIndex());
 		const bool capitalBorders = inputs.CapitalBorders(tag);
 		if (neighbour && IsMilitarist())
 		{
 			CFixedPoint border = CFixedPoint(100 * inputs.Borders(tag) + 25);
 			if (capitalBorders)
-				border = border * Fp(1250);
+				border = border * AIStrategyScoringFp(1250);
 			if (CapitalAdjacent(*self, tag))
-				border = border * Fp(1250);
+				border = border * AIStrategyScoringFp(1250);
 			score += border;
 		}
 		if (holdsOurCore)
 			score += CFixedPoint(50);
 		if (IsPuppetOf(*self, tag) && balance < CFixedPoint(2))
-			score += CFixedPoint(300) * (Fp(2100) - balance);
+			score += CFixedPoint(300) * (AIStrategyScoringFp(2100) - balance);
 		if (oldFriend)
 			score = CFixedPoint();
 		const CDiplomacyStatus* relation = self->GetRelation(tag.GetIndex());
@@ -505,7 +505,7 @@ void CAIStrategy::CalcAntagonism()
 			const CFixedPoint ratio = CFixedPoint(theirProvinces) / CFixedPoint(ownProvinces);
 			if (ratio < CFixedPoint(1))
 				score += CFixedPoint(100) * (CFixedPoint(1) - ratio) *
-				         (IsBalanced() ? Fp(750) : (IsMilitarist() ? Fp(1000) : Fp(500)));
+				         (IsBalanced() ? AIStrategyScoringFp(750) : (IsMilitarist() ? AIStrategyScoringFp(1000) : AIStrategyScoringFp(500)));
 			if (score >= CFixedPoint(1))
 				AddAntagonize(tag, Round(score));
 		}
@@ -528,7 +528,7 @@ void CAIStrategy::CalcAntagonism()
 			if (IsIndustrialist() && other.GetAIStrategy().IsIndustrialist())
 				rivalry += CFixedPoint(100);
 			rivalry += CFixedPoint(25);
-			const CFixedPoint k = std::max(std::min(balance, CFixedPoint(3)), Fp(340));
+			const CFixedPoint k = std::max(std::min(balance, CFixedPoint(3)), AIStrategyScoringFp(340));
 			rivalry = balance < CFixedPoint(1) ? rivalry * k : rivalry / k;
 			if (rivalry >= CFixedPoint(1))
 				AddRival(tag, Round(rivalry));
@@ -553,7 +553,7 @@ void CAIStrategy::CalcFriendship()
 			return;
 		const int theirProvinces = other.GetNumberOfOwnedProvinces();
 		const bool neighbour = other.IsNeighbour(m_Tag.GetIndex());
-		const bool small = neighbour && theirProvinces < Round(Fp(1500) * CFixedPoint(ownProvinces));
+		const bool small = neighbour && theirProvinces < Round(AIStrategyScoringFp(1500) * CFixedPoint(ownProvinces));
 		const bool holdsOurCore = HoldsOurCore(*self, tag);
 		if (neighbour && !(IsHistoricalFriend(*self, tag) && GetAntagonism(tag) <= 0 && !holdsOurCore))
 		{
@@ -570,7 +570,7 @@ void CAIStrategy::CalcFriendship()
 			    !other.IsNeighbour(fear.GetIndex()) || record->GetValue() < threat)
 				continue;
 			const CFixedPoint m = std::min(
-			    Fp(500) * (CFixedPoint(inputs.Regiments(tag) + 1) / CFixedPoint(inputs.Regiments(fear) + 1) +
+			    AIStrategyScoringFp(500) * (CFixedPoint(inputs.Regiments(tag) + 1) / CFixedPoint(inputs.Regiments(fear) + 1) +
 			               CFixedPoint(theirProvinces) / CFixedPoint(feared->GetNumberOfOwnedProvinces())),
 			    CFixedPoint(4));
 			score += CFixedPoint(record->GetValue()) * m;
@@ -620,11 +620,11 @@ void CAIStrategy::CalcProtection()
 		const CFixedPoint size = CFixedPoint(other.GetNumberOfOwnedProvinces()) / CFixedPoint(ownProvinces);
 		const CFixedPoint balance = (CFixedPoint(inputs.Regiments(tag)) / own + size) / CFixedPoint(2);
 		CFixedPoint score;
-		if (balance < Fp(660) && self->IsNeighbour(tag.GetIndex()))
+		if (balance < AIStrategyScoringFp(660) && self->IsNeighbour(tag.GetIndex()))
 		{
 			if (HoldsOurCore(*self, tag))
 				score += CFixedPoint(25);
-			if (size <= Fp(200))
+			if (size <= AIStrategyScoringFp(200))
 				score += CFixedPoint(25);
 		}
 		if (score > CFixedPoint())

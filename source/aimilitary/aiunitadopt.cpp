@@ -72,7 +72,7 @@ void CollectAlliedTheatres(const CCountry& us, std::vector<CTheatre*>& theatres)
 	}
 }
 
-bool Contains(const std::vector<const CAreaBorder*>& fronts, const CAreaBorder* front)
+bool AIUnitAdoptContains(const std::vector<const CAreaBorder*>& fronts, const CAreaBorder* front)
 {
 	return std::find(fronts.begin(), fronts.end(), front) != fronts.end();
 }
@@ -280,7 +280,7 @@ void CAIUnit::TargetFromObjectives(SPlanAdoption& adoption) const
 					});
 					if (!touches)
 						continue;
-					if (!Contains(adoption.touched, front))
+					if (!AIUnitAdoptContains(adoption.touched, front))
 						adoption.touched.push_back(front);
 					float cost = static_cast<float>(candidate->GetDistanceToId(goal->GetId()) + 10);
 					if (hqLocation != nullptr && hqLocation->GetTheatre() == theatre->GetId())
@@ -419,7 +419,7 @@ bool CAIUnit::AdoptFallbackArea(const std::vector<CTheatre*>& allied)
 		for (CTheatre* theatre : allied)
 			for (const CAreaBorder* front : theatre->GetFronts())
 			{
-				if (front == nullptr || Contains(seen, front) || !us->IsEnemy(front->GetLocalEnemy()))
+				if (front == nullptr || AIUnitAdoptContains(seen, front) || !us->IsEnemy(front->GetLocalEnemy()))
 					continue;
 				seen.push_back(front);
 				bool near = false;

@@ -18,7 +18,7 @@ using namespace AIUnitTransport;
 namespace
 {
 constexpr int NO_DISTANCE = 1000000;
-constexpr float NO_COST = 10000000.0f;
+constexpr float AI_UNIT_AIRBORNE_NO_COST = 10000000.0f;
 constexpr float NO_OVERLAND_ROUTE = 100000.0f;
 
 template <class List, class T>
@@ -155,7 +155,7 @@ CArmy* CAIUnit::ChooseAirborneArmy(const CCountry& country, const CProvince& bas
 		    DestinationOrLocation(m_pAI, army) == &base)
 			return army;
 	CArmy* chosen = nullptr;
-	float best = NO_COST;
+	float best = AI_UNIT_AIRBORNE_NO_COST;
 	for (CArmy* army : m_AirborneArmies)
 	{
 		const CProvince* location = LocationOf(army);

@@ -31,7 +31,7 @@ CKyvDate Today()
 	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
 }
 
-CProvince* Destination(const CKyvAI* ai, const CUnit* unit)
+CProvince* AIUnitNavalTransportDestination(const CKyvAI* ai, const CUnit* unit)
 {
 	return ai != nullptr && unit != nullptr ? ai->GetUnitTarget(unit) : nullptr;
 }
@@ -179,7 +179,7 @@ CAIUnit::SBoarding CAIUnit::CountBoarding(const CProvince& embark, const CProvin
 	{
 		if (army == nullptr || army->GetTarget() != debark.GetId())
 			continue;
-		CProvince* at = Destination(m_pAI, army);
+		CProvince* at = AIUnitNavalTransportDestination(m_pAI, army);
 		if (at == nullptr)
 			at = LocationOf(army);
 		if (at == nullptr || at->GetOwnerArea() != embarkArea)
@@ -428,7 +428,7 @@ bool CAIUnit::IsCommittedToOperation(CUnit* unit)
 	const CUnitPlan& plan = agentUnit->GetPlan();
 	const CProvince* debark = Province(plan.GetDebark());
 	const CProvince* location = LocationOf(army);
-	CProvince* destination = Destination(m_pAI, army);
+	CProvince* destination = AIUnitNavalTransportDestination(m_pAI, army);
 	if (destination == nullptr)
 		destination = LocationOf(army);
 	if (debark == nullptr || location == nullptr || destination == nullptr)

@@ -48,7 +48,7 @@ bool AnyLandNeighbour(const CProvince& province, F&& test)
 	return false;
 }
 
-bool Contains(const std::vector<const COwnerArea*>& areas, const COwnerArea* area)
+bool AIUnitOpsAreaContains(const std::vector<const COwnerArea*>& areas, const COwnerArea* area)
 {
 	return std::find(areas.begin(), areas.end(), area) != areas.end();
 }
@@ -118,7 +118,7 @@ void CAIUnit::ListObjectiveAreas(SOpsAreaPass& pass, const CUnit& unit)
 		if (province == nullptr || province->GetOwner().GetIndex() == pass.ourTag.GetIndex())
 			continue;
 		const COwnerArea* area = province->GetOwnerArea();
-		if (area != nullptr && !Contains(pass.objectiveAreas, area))
+		if (area != nullptr && !AIUnitOpsAreaContains(pass.objectiveAreas, area))
 			pass.objectiveAreas.push_back(area);
 	}
 }
@@ -174,7 +174,7 @@ void CAIUnit::MarkObjectiveFronts(SOpsAreaPass& pass)
 		for (const CProvince* province : front)
 			if (province != nullptr && AnyLandNeighbour(*province, [&](const CProvince& neighbour) {
 				    return !country.IsFriendlyTo(neighbour.GetController()) &&
-				           Contains(pass.objectiveAreas, neighbour.GetOwnerArea());
+				           AIUnitOpsAreaContains(pass.objectiveAreas, neighbour.GetOwnerArea());
 			    }))
 				return true;
 		return false;
@@ -220,7 +220,7 @@ void CAIUnit::TakeFrontProvinces(SOpsAreaPass& pass, size_t at)
 			if (country.IsFriendlyTo(neighbour.GetController()) || neighbour.GetController().GetIndex() == ourTag.GetIndex())
 				return false;
 			if (oriented)
-				return Contains(pass.objectiveAreas, neighbour.GetOwnerArea());
+				return AIUnitOpsAreaContains(pass.objectiveAreas, neighbour.GetOwnerArea());
 			return neighbour.GetOwnerArea() != nullptr && neighbour.GetOwnerArea()->IsValid();
 		});
 		if (taken && !m_OpsAreaProvinces.Contains(province))

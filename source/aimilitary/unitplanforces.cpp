@@ -32,7 +32,7 @@ int64_t Mul(int64_t a, int64_t b)
 }
 
 // current / maximum in thousandths; -1 when the maximum is 0.
-int64_t Ratio(const CFixedPoint& current, const CFixedPoint& maximum)
+int64_t UnitPlanForcesRatio(const CFixedPoint& current, const CFixedPoint& maximum)
 {
 	if (maximum.GetRaw() == 0)
 		return -ONE;
@@ -42,8 +42,8 @@ int64_t Ratio(const CFixedPoint& current, const CFixedPoint& maximum)
 // Strength ratio x organisation ratio x combat value, each product truncated.
 int64_t SubUnitPower(const CSubUnit& subUnit)
 {
-	const int64_t strength = Ratio(subUnit.GetStrength(), subUnit.GetMaxStrength());
-	const int64_t organisation = Ratio(subUnit.GetOrganisation(), subUnit.GetMaxOrganisation());
+	const int64_t strength = UnitPlanForcesRatio(subUnit.GetStrength(), subUnit.GetMaxStrength());
+	const int64_t organisation = UnitPlanForcesRatio(subUnit.GetOrganisation(), subUnit.GetMaxOrganisation());
 	return Mul(Mul(strength, organisation), subUnit.GetDefinition().GetCombatValue().GetRaw());
 }
 

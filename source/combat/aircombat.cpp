@@ -9,6 +9,7 @@
 #include "combat/combat.h"
 #include "combat/combatant.h"
 #include "combat/combatrandom.h"
+#include "core/fixedvalues.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
@@ -37,10 +38,10 @@ enum EAirCombatDraw
 	DRAW_AIR_COMBAT = 123, // every draw of the battle's rounds
 };
 
-constexpr CFixedPoint ZERO = CFixedPoint::FromRaw(0);
-constexpr CFixedPoint ONE = CFixedPoint::FromRaw(1000);
-constexpr CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
-constexpr CFixedPoint QUARTER = CFixedPoint::FromRaw(250);
+using FixedValues::ZERO;
+using FixedValues::ONE;
+using FixedValues::HUNDREDTH;
+using FixedValues::QUARTER;
 
 // This battle's draws of the game random.
 using CDraws = TCombatDraws<DRAW_AIR_COMBAT>;

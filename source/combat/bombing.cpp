@@ -6,10 +6,12 @@
 #include "combat/combatenvironment.h"
 #include "combat/combatmodifier.h"
 #include "combat/combatrandom.h"
+#include "core/fixedvalues.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "defs/goodspool.h"
 #include "files/keywords.h"
@@ -41,19 +43,20 @@ CString GetSubUnitListText(const std::vector<CSubUnit*>& subUnits);
 
 namespace
 {
+using PlayerText::Localise;
 // The bombing's draws of the game random, by the second number of their random log lines.
 enum EBombingDraw
 {
 	DRAW_BOMBING = 142, // every draw a bombing side takes
 };
 
-constexpr CFixedPoint ZERO = CFixedPoint::FromRaw(0);
-constexpr CFixedPoint ONE = CFixedPoint::FromRaw(1000);
-constexpr CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
+using FixedValues::ZERO;
+using FixedValues::ONE;
+using FixedValues::HUNDREDTH;
 constexpr CFixedPoint TENTH = CFixedPoint::FromRaw(100);
-constexpr CFixedPoint QUARTER = CFixedPoint::FromRaw(250);
+using FixedValues::QUARTER;
 
-CFixedPoint TechnologyValue(const CCountry* country, ETechStatistic statistic)
+CFixedPoint BombingTechnologyValue(const CCountry* country, ETechStatistic statistic)
 {
 	return country != nullptr ? country->GetTechStatistics().GetStatistic(statistic) : ZERO;
 }
@@ -94,11 +97,6 @@ bool HeldByFriendOf(const CProvince& province, const CCountryTag& country)
 {
 	const CCountry* holder = province.GetController().GetCountry();
 	return holder != nullptr && !country.IsNull() && (province.GetController() == country || holder->IsFriend(country, false));
-}
-
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
 void WriteList(CWriter& writer, int key, const std::vector<CFixedPoint>& values)
@@ -186,7 +184,7 @@ CBombingSide::SUnitFacts CBombingSide::GetUnitFacts(const CUnit& unit)
 	if (supplies != ONE)
 		facts.m_SupplyLack = -(Military(CDefines::COMBAT_SUPPLY_LACK_IMPACT) * (ONE - supplies) *
 		                       (ONE + unit.GetLeaderModifier(TRAIT_OUT_OF_SUPPLY_MODIFIER)));
-	facts.m_Radio = TechnologyValue(home, TECH_COMBAT_EFFICIENCY);
+	facts.m_Radio = BombingTechnologyValue(home, TECH_COMBAT_EFFICIENCY);
 	if (home != nullptr && home->GetDissent() != ZERO)
 		facts.m_Dissent = -(Military(CDefines::COMBAT_DISSENT_IMPACT) * home->GetDissent() * HUNDREDTH);
 	facts.m_NightAttack = unit.GetLeaderModifier(TRAIT_NIGHT_ATTACK);
@@ -374,7 +372,7 @@ void CBomberCombatant::CalculateModifiers(CCombatant& enemy)
 		}
 		const CFixedPoint radarValue =
 		    radar != ZERO ? Military(CDefines::RADAR_COMBAT_IMPACT) * radar *
-		                        (ONE + TechnologyValue(unit->GetHomeCountry(), TECH_RADAR_IMPACT))
+		                        (ONE + BombingTechnologyValue(unit->GetHomeCountry(), TECH_RADAR_IMPACT))
 		                  : ZERO;
 		for (CSubUnit* wing : *unit)
 		{
@@ -459,7 +457,7 @@ void CBomberCombatant::CollectTargets(CCombatant& enemy, const CUnit& unit)
 			const int skill = leader != nullptr && leader->IsValid() ? leader->GetSkill() : 0;
 			const CCountry* owner = unit.GetOwner().GetCountry();
 			chance = (CFixedPoint(skill) * CFixedPoint(10) *
-			          (ONE + TechnologyValue(owner, TECH_NAVAL_AIR_TARGET_CHANCE)))
+			          (ONE + BombingTechnologyValue(owner, TECH_NAVAL_AIR_TARGET_CHANCE)))
 			             .GetTruncated();
 			chanceKnown = true;
 		}
@@ -479,8 +477,8 @@ void CBomberCombatant::CollectGroundAttackTargets(CCombatant& enemy, const CUnit
 	ClearTargets();
 	const CCountry* owner = unit.GetOwner().GetCountry();
 	const CFixedPoint hundred(100);
-	const int frontChance = (TechnologyValue(owner, TECH_FRONTLINE_FOCUS) * hundred).GetTruncated();
-	const int reserveChance = (TechnologyValue(owner, TECH_RESERVE_FOCUS) * hundred).GetTruncated();
+	const int frontChance = (BombingTechnologyValue(owner, TECH_FRONTLINE_FOCUS) * hundred).GetTruncated();
+	const int reserveChance = (BombingTechnologyValue(owner, TECH_RESERVE_FOCUS) * hundred).GetTruncated();
 	for (CUnit* target : enemy.GetUnits())
 	{
 		// 1.
@@ -709,7 +707,7 @@ CString CBomberCombatant::MakeDamageText()
 			text += ships.Format(CSettings::GetTextSettings());
 		}
 		else if (m_StrengthDamage != ZERO)
-			text += Localised("BOMB_DAMAGING_SHIPS");
+			text += Localise("BOMB_DAMAGING_SHIPS");
 	}
 	return text;
 }
@@ -746,7 +744,7 @@ void CBomberCombatant::PostReport()
 	// 3 to 5.
 	CString damage = MakeDamageText();
 	if (damage.GetLength() < 3)
-		damage = Localised("NONE");
+		damage = Localise("NONE");
 	tokens.push_back({CString("DAMAGE"), damage});
 	tokens.push_back({CString("DAMAGE_SHORT"), damage});
 	handler->PostMessage(CMessage(messageType, tokens, attacker, m_pCombat->GetLocation(), local));
@@ -833,7 +831,7 @@ void CBombTargetCombatant::CalculateModifiers(CCombatant& enemy)
 			if (capitals > 0 && screens < capitals)
 				screening = (ONE - CFixedPoint(screens) / CFixedPoint(capitals)) / CFixedPoint(3);
 		}
-		const CFixedPoint crowding = crowd - TechnologyValue(unit->GetHomeCountry(), TECH_UNIT_COOPERATION);
+		const CFixedPoint crowding = crowd - BombingTechnologyValue(unit->GetHomeCountry(), TECH_UNIT_COOPERATION);
 		for (CSubUnit* subUnit : *unit)
 		{
 			AddDifficulty(*subUnit, facts);
@@ -896,7 +894,7 @@ void CBombTargetCombatant::FireProvinceAntiAir()
 	const CFixedPoint local = antiAir != nullptr ? place->GetLocalModifierValue(antiAir->GetIndex()) : ZERO;
 	const CFixedPoint value =
 	    local *
-	        (ONE + TechnologyValue(controller.GetCountry(), TECH_PROVINCIAL_AA_EFFICIENCY)) +
+	        (ONE + BombingTechnologyValue(controller.GetCountry(), TECH_PROVINCIAL_AA_EFFICIENCY)) +
 	    CFixedPoint::FromRaw(1500) * air;
 	FireAtBombers(GetShotCount(value), false);
 }

@@ -7,6 +7,7 @@
 #include "combat/combatenvironment.h"
 #include "combat/combatrandom.h"
 #include "combat/navalcombat.h"
+#include "core/fixedvalues.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
@@ -33,7 +34,7 @@ enum ECombatantDraw
 	DRAW_DICE = 103, // the side's die for the round (0 to 9)
 };
 
-const CFixedPoint ONE = CFixedPoint(1);
+using FixedValues::ONE;
 
 struct SSideKeys
 {

@@ -5,6 +5,7 @@
 #include "country/country.h"
 #include "country/countryhooks.h"
 #include "defs/defines.h"
+#include "defs/playertext.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -27,6 +28,7 @@
 
 namespace
 {
+using PlayerText::Localise;
 // The history keeps the combats of the last seven days.
 constexpr int HISTORY_HOURS = 168;
 
@@ -57,7 +59,7 @@ int64_t HoursOf(const CKyvDate& date)
 	return static_cast<int64_t>(date.GetHourCount());
 }
 
-bool IsLandProvince(const CProvince& province)
+bool CombatManagerIsLandProvince(const CProvince& province)
 {
 	return province.GetTemplate() == nullptr || province.GetTemplate()->IsLand();
 }
@@ -72,11 +74,6 @@ bool IsEnemy(const CCountryTag& a, const CCountryTag& b)
 	return country != nullptr && country->IsEnemy(b);
 }
 
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
-
 void PostProvinceLost(const CProvince& province, const CCountryTag& local, const CCountryTag& taker)
 {
 	CMessageHandler* handler = GetMessageHandler();
@@ -86,7 +83,7 @@ void PostProvinceLost(const CProvince& province, const CCountryTag& local, const
 	if (CCountry* country = local.GetCountry())
 		for (const std::pair<CString, CString>& value : country->FillTextValues())
 			tokens.push_back(SMessageToken{value.first, value.second});
-	tokens.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")});
+	tokens.push_back({CString("MESSENGER"), Localise("MESSAGE_HEAD_MARS")});
 	tokens.push_back({CString("PROV"), province.GetSelectableName()});
 	CString name(taker.GetTag());
 	if (taker.IsRebel())
@@ -387,7 +384,7 @@ void CCombatManager::TakeControl(CUnit* unit, CProvince* province)
 	// below), which the controller tells before the province's template is read.
 	if (province->GetController() == unit->GetOwner() && !unit->GetOwner().IsRebel())
 		return;
-	if (unit->IsInCombat() || unit->IsTrespassing() || !IsLandProvince(*province) || unit->IsRetreating() ||
+	if (unit->IsInCombat() || unit->IsTrespassing() || !CombatManagerIsLandProvince(*province) || unit->IsRetreating() ||
 	    !unit->IsArmy() || province->GetOwner().IsNull())
 		return;
 	CCountryTag candidate = unit->GetOwner();
@@ -484,7 +481,7 @@ int CCombatManager::StartCombat(CProvince* province, CUnit* unit)
 	// Air units fight in the air whatever lies below; a fleet fights another only once it
 	// has found it.
 	const bool air = target->IsAir();
-	const bool land = IsLandProvince(*province);
+	const bool land = CombatManagerIsLandProvince(*province);
 	if (!air && !land && !WillEngage(*unit, *target))
 		return 0;
 	const int kind = air ? CCombat::AIR : land ? CCombat::LAND : CCombat::NAVAL;
@@ -562,7 +559,7 @@ int CCombatManager::StartBombing(CProvince* province, CUnit* unit)
 	if (order == nullptr)
 		return 0;
 	// 2.
-	const bool land = IsLandProvince(*province);
+	const bool land = CombatManagerIsLandProvince(*province);
 	CUnit* target = nullptr;
 	int kind = 0;
 	if (land && order->IsBombingMission() && IsEnemy(unit->GetOwner(), province->GetController()))

@@ -25,7 +25,7 @@ CString Localised(const char* key)
 	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
-CCountryTag LocalTag()
+CCountryTag CombatTextsLocalTag()
 {
 	return GetCombatEnvironment().GetPlayerTag();
 }
@@ -245,7 +245,7 @@ void CCombat::PostStartReport()
 	m_Started = true;
 	if (m_Convoy)
 		return;
-	const CCountryTag local = LocalTag();
+	const CCountryTag local = CombatTextsLocalTag();
 	CCountry* country = local.GetCountry();
 	const bool attacking = !local.IsNull() && IsAttacker(local);
 	const bool defending = !local.IsNull() && !attacking && IsDefender(local);
@@ -290,7 +290,7 @@ void CCombat::PostStartReport()
 
 void CCombat::PostBattleOverMessage(bool attackerLost)
 {
-	const CCountryTag local = LocalTag();
+	const CCountryTag local = CombatTextsLocalTag();
 	const bool onAttacker = !local.IsNull() && IsAttacker(local);
 	const bool onDefender = !local.IsNull() && IsDefender(local);
 	const bool onSide = onAttacker || onDefender;

@@ -12,6 +12,7 @@
 // All values are fixed point with 64-bit intermediates; the spotting dice are draws of
 // the game random, one per eligible convoy, so every machine raids the same way.
 
+#include "core/fixedvalues.h"
 #include "units/unit.h"
 
 #include "combat/combat.h"
@@ -40,8 +41,8 @@ enum EConvoyRaidDraw
 	DRAW_CONVOY_SPOTTED = 104, // the raider spots the convoy, against its sight
 };
 
-constexpr CFixedPoint ZERO = CFixedPoint::FromRaw(0);
-constexpr CFixedPoint ONE = CFixedPoint::FromRaw(1000);
+using FixedValues::ZERO;
+using FixedValues::ONE;
 constexpr CFixedPoint HUNDRED = CFixedPoint::FromRaw(100000);
 // The spotting dice: a draw modulo this, below the detection, spots the convoy.
 constexpr int SPOTTING_DICE = 50;

@@ -8,6 +8,7 @@
 #include "combat/combat.h"
 #include "combat/combatant.h"
 #include "combat/combatenvironment.h"
+#include "core/fixedvalues.h"
 #include "technology/combatevents.h"
 #include "combat/combatrandom.h"
 #include "core/random.h"
@@ -47,9 +48,9 @@ enum ELandCombatDraw
 	DRAW_STRENGTH_LOSS = 132,     // the strength a hit takes
 };
 
-const CFixedPoint ZERO;
-const CFixedPoint ONE = CFixedPoint(1);
-const CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
+using FixedValues::ZERO;
+using FixedValues::ONE;
+using FixedValues::HUNDREDTH;
 
 struct SLineKeys
 {

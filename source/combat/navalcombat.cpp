@@ -13,6 +13,7 @@
 #include "combat/combatant.h"
 #include "combat/combatenvironment.h"
 #include "combat/combatrandom.h"
+#include "core/fixedvalues.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
@@ -45,10 +46,10 @@ enum ENavalCombatDraw
 	DRAW_NAVAL_COMBAT = 122, // every draw of the battle's rounds
 };
 
-constexpr CFixedPoint ZERO = CFixedPoint::FromRaw(0);
-constexpr CFixedPoint ONE = CFixedPoint::FromRaw(1000);
+using FixedValues::ZERO;
+using FixedValues::ONE;
 constexpr CFixedPoint TWO = CFixedPoint::FromRaw(2000);
-constexpr CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
+using FixedValues::HUNDREDTH;
 constexpr CFixedPoint TENTH = CFixedPoint::FromRaw(100);
 constexpr CFixedPoint BASE_POSITIONING = CFixedPoint::FromRaw(400);
 constexpr CFixedPoint LEAST_POSITIONING_CAP = CFixedPoint::FromRaw(100);
@@ -90,7 +91,7 @@ bool CarriesCarrier(const CUnit& fleet)
 	return false;
 }
 
-CFixedPoint TechnologyValue(const CCountry* country, ETechStatistic statistic)
+CFixedPoint NavalCombatTechnologyValue(const CCountry* country, ETechStatistic statistic)
 {
 	return country != nullptr ? country->GetTechStatistics().GetStatistic(statistic) : ZERO;
 }
@@ -358,7 +359,7 @@ CSubUnit* CNavalCombatant::ChooseTarget(CCombatant& enemy, CSubUnit& ship)
 	// 1. The targeting value.
 	const CCountry* home = ship.GetUnit() != nullptr ? ship.GetUnit()->GetHomeCountry() : ship.GetCountry();
 	const CFixedPoint targeting = (m_Positioning + ship.GetDefinition().GetPositioning()) * CFixedPoint(100) *
-	                              (ONE + TechnologyValue(home, TECH_TARGETING_CHANCE));
+	                              (ONE + NavalCombatTechnologyValue(home, TECH_TARGETING_CHANCE));
 	const int value = targeting.GetTruncated();
 	// 2. The previous target may be kept.
 	CSubUnit* kept = ship.GetCombatTarget();

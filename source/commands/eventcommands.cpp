@@ -7,6 +7,7 @@
 #include "events/event.h"
 #include "events/eventmanager.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
@@ -15,13 +16,6 @@
 #include "messages/message.h"
 #include "messages/messagehandler.h"
 
-namespace
-{
-int Keyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-}  // namespace
 
 CSelectEventOptionCommand::CSelectEventOptionCommand() : TCommand(), m_Scope(0)
 {
@@ -44,10 +38,10 @@ CSelectEventOptionCommand::~CSelectEventOptionCommand() = default;
 void CSelectEventOptionCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
-	writer.WriteKey(Keyword("event"));
+	writer.WriteKey(GetOrAddKeywordId("event"));
 	writer.WriteIdBlock(CID(CEvent::ID_TYPE, m_EventNumber));
-	writer.WriteInt(Keyword("option"), m_Option);
-	writer.WriteKeyedObject(Keyword("scope"), m_Scope);
+	writer.WriteInt(GetOrAddKeywordId("option"), m_Option);
+	writer.WriteKeyedObject(GetOrAddKeywordId("scope"), m_Scope);
 }
 
 void CSelectEventOptionCommand::ReadToken(CReader& reader, int key)
@@ -138,6 +132,6 @@ void CSelectEventOptionCommand::Execute()
 void RegisterEventCommandPrototypes()
 {
 	for (const char* text : {"select_event_option", "event", "option", "scope"})
-		Keyword(text);
+		GetOrAddKeywordId(text);
 	RegisterCommandPrototype(new CSelectEventOptionCommand());
 }

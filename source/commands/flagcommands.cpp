@@ -5,6 +5,7 @@
 
 #include "country/country.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
@@ -13,11 +14,6 @@
 
 namespace
 {
-int Keyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // The tag of the game's country with that database index; the empty tag when the game
 // has no country there.
 CCountryTag TagOfGameCountry(int index)
@@ -42,8 +38,8 @@ CSetFlagCommand::CSetFlagCommand(const CCountryTag& country, const CString& flag
 void CSetFlagCommand::Write(CWriter& writer) const
 {
 	CCountryCommand::Write(writer);
-	writer.WriteString(Keyword("flagType"), m_Flag);
-	writer.WriteBool(Keyword("value"), m_Set);
+	writer.WriteString(GetOrAddKeywordId("flagType"), m_Flag);
+	writer.WriteBool(GetOrAddKeywordId("value"), m_Set);
 }
 
 void CSetFlagCommand::ReadToken(CReader& reader, int key)
@@ -92,8 +88,8 @@ CSetVariableCommand::CSetVariableCommand(const CCountryTag& country, const CStri
 void CSetVariableCommand::Write(CWriter& writer) const
 {
 	CCountryCommand::Write(writer);
-	writer.WriteString(Keyword("flagType"), m_Variable);
-	writer.WriteFixedPoint(Keyword("value"), m_Value);
+	writer.WriteString(GetOrAddKeywordId("flagType"), m_Variable);
+	writer.WriteFixedPoint(GetOrAddKeywordId("value"), m_Value);
 }
 
 void CSetVariableCommand::ReadToken(CReader& reader, int key)
@@ -131,8 +127,8 @@ CChangeProvinceNameCommand::CChangeProvinceNameCommand(const CString& name, int 
 void CChangeProvinceNameCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
-	writer.WriteString(Keyword("name"), m_Name);
-	writer.WriteInt(Keyword("location"), m_Location);
+	writer.WriteString(GetOrAddKeywordId("name"), m_Name);
+	writer.WriteInt(GetOrAddKeywordId("location"), m_Location);
 }
 
 void CChangeProvinceNameCommand::ReadToken(CReader& reader, int key)
@@ -180,10 +176,10 @@ CSetAlliedObjectiveCommand::CSetAlliedObjectiveCommand(const CCountryTag& countr
 void CSetAlliedObjectiveCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
-	writer.WriteInt(Keyword("country"), m_Country.GetIndex());
-	writer.WriteInt(Keyword("requester"), m_Requester.GetIndex());
-	writer.WriteInt(Keyword("province"), m_Province);
-	writer.WriteBool(Keyword("active"), m_Active);
+	writer.WriteInt(GetOrAddKeywordId("country"), m_Country.GetIndex());
+	writer.WriteInt(GetOrAddKeywordId("requester"), m_Requester.GetIndex());
+	writer.WriteInt(GetOrAddKeywordId("province"), m_Province);
+	writer.WriteBool(GetOrAddKeywordId("active"), m_Active);
 }
 
 void CSetAlliedObjectiveCommand::ReadToken(CReader& reader, int key)
@@ -227,7 +223,7 @@ void RegisterFlagCommandPrototypes()
 {
 	for (const char* text : {"set_country_flag", "set_variable", "change_province_name", "set_allied_objective",
 	                         "country", "flagType", "value", "name", "location", "requester", "province", "active"})
-		Keyword(text);
+		GetOrAddKeywordId(text);
 	RegisterCommandPrototype(new CSetFlagCommand());
 	RegisterCommandPrototype(new CSetVariableCommand());
 	RegisterCommandPrototype(new CChangeProvinceNameCommand());

@@ -5,6 +5,7 @@
 #include "country/country.h"
 #include "defs/defines.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
@@ -16,11 +17,6 @@
 
 namespace
 {
-int Keyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // A province of the map; null for 0, negative ids and ids beyond the table.
 CProvince* FindMapProvince(int id)
 {
@@ -78,7 +74,7 @@ void CSetOrderCommand::WriteFields(CWriter& writer) const
 	writer.WriteInt(KW_province, m_Province);
 	WriteDate(writer, KW_start_date, m_UnitStart);
 	WriteDate(writer, KW_death_date, m_UnitEnd);
-	WriteDate(writer, Keyword("activation_date"), m_OrderStart);
+	WriteDate(writer, GetOrAddKeywordId("activation_date"), m_OrderStart);
 	WriteDate(writer, KW_end_date, m_OrderEnd);
 	writer.WriteId(KW_target, m_Target);
 	for (int province : m_Objectives)
@@ -275,7 +271,7 @@ void RegisterOrderCommandPrototypes()
 	for (const char* text : {"set_order", "set_ai_param_command", "send_expedition_command", "which", "start_date",
 	                         "death_date", "activation_date", "end_date", "target", "objectives", "stance", "time",
 	                         "stop", "staging_province"})
-		Keyword(text);
+		GetOrAddKeywordId(text);
 	RegisterCommandPrototype(new CSetOrderCommand());
 	RegisterCommandPrototype(new CSetAIParamCommand());
 	RegisterCommandPrototype(new CSendExpeditionCommand());

@@ -6,6 +6,7 @@
 #include "commands/lobbyinterface.h"
 #include "commands/playerarrivals.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
@@ -19,11 +20,6 @@
 
 namespace
 {
-int Keyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // Whether the stamped sender has a player in the game (or is the host).
 bool IsSentByPlayer(const CCommand& command)
 {
@@ -58,9 +54,9 @@ CAddPlayer::CAddPlayer(const CString& name, int machineId, bool add)
 void CAddPlayer::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
-	writer.WriteString(Keyword("name"), m_Name);
-	writer.WriteInt(Keyword("machineid"), m_MachineId);
-	writer.WriteBool(Keyword("value"), m_Add);
+	writer.WriteString(GetOrAddKeywordId("name"), m_Name);
+	writer.WriteInt(GetOrAddKeywordId("machineid"), m_MachineId);
+	writer.WriteBool(GetOrAddKeywordId("value"), m_Add);
 }
 
 void CAddPlayer::ReadToken(CReader& reader, int key)
@@ -113,10 +109,10 @@ CPlayerConnected::CPlayerConnected(const CString& name, int machineId, bool conn
 void CPlayerConnected::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
-	writer.WriteString(Keyword("name"), m_Name);
-	writer.WriteInt(Keyword("machineid"), m_MachineId);
-	writer.WriteBool(Keyword("value"), m_Connected);
-	writer.WriteId(Keyword("object"), m_Lobby);
+	writer.WriteString(GetOrAddKeywordId("name"), m_Name);
+	writer.WriteInt(GetOrAddKeywordId("machineid"), m_MachineId);
+	writer.WriteBool(GetOrAddKeywordId("value"), m_Connected);
+	writer.WriteId(GetOrAddKeywordId("object"), m_Lobby);
 	writer.WriteToken(TOKEN_NEWLINE);
 }
 
@@ -159,7 +155,7 @@ CStartAICommand::CStartAICommand(const CCountryTag& country) : TCommand(), m_Cou
 void CStartAICommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
-	writer.WriteString(Keyword("country"), CString(m_Country.GetTag()));
+	writer.WriteString(GetOrAddKeywordId("country"), CString(m_Country.GetTag()));
 }
 
 void CStartAICommand::ReadToken(CReader& reader, int key)
@@ -191,8 +187,8 @@ CSetRandomSeed::CSetRandomSeed(int seed, int draws) : TCommand(), m_Seed(seed), 
 void CSetRandomSeed::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
-	writer.WriteInt(Keyword("seed"), m_Seed);
-	writer.WriteInt(Keyword("count"), m_Draws);
+	writer.WriteInt(GetOrAddKeywordId("seed"), m_Seed);
+	writer.WriteInt(GetOrAddKeywordId("count"), m_Draws);
 }
 
 void CSetRandomSeed::ReadToken(CReader& reader, int key)
@@ -234,11 +230,11 @@ CPauseGame::CPauseGame(const CString& name, bool forced, bool onlyPause)
 void CPauseGame::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
-	writer.WriteString(Keyword("name"), m_Name);
-	writer.WriteBool(Keyword("value"), m_Forced);
-	writer.WriteBool(Keyword("option"), m_OnlyPause);
+	writer.WriteString(GetOrAddKeywordId("name"), m_Name);
+	writer.WriteBool(GetOrAddKeywordId("value"), m_Forced);
+	writer.WriteBool(GetOrAddKeywordId("option"), m_OnlyPause);
 	if (m_Countdown >= 0)
-		writer.WriteInt(Keyword("countdown"), m_Countdown);
+		writer.WriteInt(GetOrAddKeywordId("countdown"), m_Countdown);
 }
 
 void CPauseGame::ReadToken(CReader& reader, int key)
@@ -292,7 +288,7 @@ CAutosave::CAutosave(bool start) : TCommand(), m_Start(start)
 void CAutosave::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
-	writer.WriteBool(Keyword("start"), m_Start);
+	writer.WriteBool(GetOrAddKeywordId("start"), m_Start);
 }
 
 void CAutosave::ReadToken(CReader& reader, int key)

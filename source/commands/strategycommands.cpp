@@ -4,17 +4,13 @@
 #include "country/country.h"
 #include "effects/decision.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "technology/subunitdefinitions.h"
 
 namespace
 {
-int Keyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 CDecision* FindDecision(const CString& key)
 {
 	if (key.IsEmpty())
@@ -62,20 +58,20 @@ CAIStrategyCommand CAIStrategyCommand::AddSubUnit(const CCountryTag& country, co
 void CAIStrategyCommand::Write(CWriter& writer) const
 {
 	CCountryCommand::Write(writer);
-	writer.WriteInt(Keyword("which"), m_Change);
+	writer.WriteInt(GetOrAddKeywordId("which"), m_Change);
 	if (m_Change == CHANGE_ADD_SUBUNIT)
 	{
-		writer.WriteString(Keyword("sub_unit"), m_SubUnit);
-		writer.WriteInt(Keyword("count"), m_Count);
+		writer.WriteString(GetOrAddKeywordId("sub_unit"), m_SubUnit);
+		writer.WriteInt(GetOrAddKeywordId("count"), m_Count);
 		return;
 	}
-	writer.WriteString(Keyword("target"), CString(m_Target.GetTag()));
+	writer.WriteString(GetOrAddKeywordId("target"), CString(m_Target.GetTag()));
 	if (m_Change != CHANGE_PREPARE_WAR)
 		return;
-	writer.WriteFloat(Keyword("value"), m_Value);
-	writer.WriteBool(Keyword("limited"), m_Limited);
+	writer.WriteFloat(GetOrAddKeywordId("value"), m_Value);
+	writer.WriteBool(GetOrAddKeywordId("limited"), m_Limited);
 	if (!m_Decision.IsEmpty())
-		writer.WriteString(Keyword("decision"), m_Decision);
+		writer.WriteString(GetOrAddKeywordId("decision"), m_Decision);
 }
 
 void CAIStrategyCommand::ReadToken(CReader& reader, int key)
@@ -146,6 +142,6 @@ void RegisterStrategyCommandPrototypes()
 {
 	for (const char* text : {"ai_strategy_command", "which", "target", "value", "limited", "decision", "sub_unit",
 	                         "count", "country"})
-		Keyword(text);
+		GetOrAddKeywordId(text);
 	RegisterCommandPrototype(new CAIStrategyCommand());
 }

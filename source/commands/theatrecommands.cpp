@@ -3,20 +3,16 @@
 
 #include "country/country.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 
 namespace
 {
-int Keyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 void WriteTag(CWriter& writer, const CCountryTag& tag)
 {
-	writer.WriteString(Keyword("country"), CString(tag.GetTag()));
+	writer.WriteString(GetOrAddKeywordId("country"), CString(tag.GetTag()));
 }
 
 // The theatre registered under the identity; null for the empty identity or an object of
@@ -45,8 +41,8 @@ CAlterTheatreCommand::CAlterTheatreCommand(const CAlterTheatreCommand& other)
 
 void CAlterTheatreCommand::Write(CWriter& writer) const
 {
-	writer.WriteId(Keyword("id"), m_Target);
-	writer.WriteKeyedObject(Keyword("theatre"), m_Theatre);
+	writer.WriteId(GetOrAddKeywordId("id"), m_Target);
+	writer.WriteKeyedObject(GetOrAddKeywordId("theatre"), m_Theatre);
 	CCommand::Write(writer);
 }
 
@@ -118,7 +114,7 @@ void CAddTheatreCommand::Write(CWriter& writer) const
 {
 	WriteTag(writer, m_Country);
 	if (m_pTheatre != nullptr)
-		writer.WriteKeyedObject(Keyword("theatre"), *m_pTheatre);
+		writer.WriteKeyedObject(GetOrAddKeywordId("theatre"), *m_pTheatre);
 	CCommand::Write(writer);
 }
 
@@ -175,7 +171,7 @@ CRemoveTheatreCommand::CRemoveTheatreCommand(const CCountryTag& country, const C
 
 void CRemoveTheatreCommand::Write(CWriter& writer) const
 {
-	writer.WriteId(Keyword("id"), m_Theatre);
+	writer.WriteId(GetOrAddKeywordId("id"), m_Theatre);
 	WriteTag(writer, m_Country);
 	CCommand::Write(writer);
 }
@@ -227,8 +223,8 @@ CChangeTemplateCommand::CChangeTemplateCommand(const CCountryTag& country, int i
 void CChangeTemplateCommand::Write(CWriter& writer) const
 {
 	CCountryCommand::Write(writer);
-	writer.WriteInt(Keyword("index"), m_Index);
-	writer.WriteKeyedObject(Keyword("which"), m_Template);
+	writer.WriteInt(GetOrAddKeywordId("index"), m_Index);
+	writer.WriteKeyedObject(GetOrAddKeywordId("which"), m_Template);
 }
 
 void CChangeTemplateCommand::ReadToken(CReader& reader, int key)
@@ -261,7 +257,7 @@ void RegisterTheatreCommandPrototypes()
 {
 	for (const char* text : {"alter_theatre_command", "add_theatre_command", "remove_theatre_command",
 	                         "change_template", "id", "theatre", "country", "index", "which"})
-		Keyword(text);
+		GetOrAddKeywordId(text);
 	RegisterCommandPrototype(new CAlterTheatreCommand());
 	RegisterCommandPrototype(new CAddTheatreCommand());
 	RegisterCommandPrototype(new CRemoveTheatreCommand());

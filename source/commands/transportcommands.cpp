@@ -1,6 +1,7 @@
 #include "commands/transportcommands.h"
 #include "commands/commandscreenhooks.h"
 
+#include "files/keywordtext.h"
 #include "units/unitaievents.h"
 #include "core/id.h"
 #include "files/keywords.h"
@@ -15,11 +16,6 @@
 
 namespace
 {
-int Keyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 bool StandsOnLand(const CUnit& unit)
 {
 	const CProvince* location = unit.GetLocationProvince();
@@ -28,7 +24,7 @@ bool StandsOnLand(const CUnit& unit)
 
 void GiveNoneOrder(CUnit& unit)
 {
-	unit.SetOrder(CreateOrder(&unit, Keyword("none"), 0));
+	unit.SetOrder(CreateOrder(&unit, GetOrAddKeywordId("none"), 0));
 }
 
 // A boarding army selected on this machine leaves the screen's selection (the carrier
@@ -76,12 +72,12 @@ bool CCarrierUnitCommand::FindBoth(CArmy*& army, CUnit*& carrier) const
 
 // Fleets ------------------------------------------------------------------------------------------
 
-CLoadArmyCommand::CLoadArmyCommand() : TCommand(Keyword("navy"), nullptr, nullptr)
+CLoadArmyCommand::CLoadArmyCommand() : TCommand(GetOrAddKeywordId("navy"), nullptr, nullptr)
 {
 }
 
 CLoadArmyCommand::CLoadArmyCommand(const CUnit* army, const CUnit* fleet)
-	: TCommand(Keyword("navy"), army, fleet)
+	: TCommand(GetOrAddKeywordId("navy"), army, fleet)
 {
 }
 
@@ -134,12 +130,12 @@ void CUnloadArmyCommand::Execute()
 
 // Transport planes --------------------------------------------------------------------------------
 
-CLoadOnPlaneCommand::CLoadOnPlaneCommand() : TCommand(Keyword("air"), nullptr, nullptr)
+CLoadOnPlaneCommand::CLoadOnPlaneCommand() : TCommand(GetOrAddKeywordId("air"), nullptr, nullptr)
 {
 }
 
 CLoadOnPlaneCommand::CLoadOnPlaneCommand(const CUnit* army, const CUnit* air)
-	: TCommand(Keyword("air"), army, air)
+	: TCommand(GetOrAddKeywordId("air"), army, air)
 {
 }
 
@@ -196,7 +192,7 @@ void CUnloadFromPlaneCommand::Execute()
 void RegisterTransportCommandPrototypes()
 {
 	for (const char* text : {"load_unit", "unload_unit", "load_on_plane", "unload_from_plane", "navy", "air"})
-		Keyword(text);
+		GetOrAddKeywordId(text);
 	RegisterCommandPrototype(new CLoadArmyCommand());
 	RegisterCommandPrototype(new CUnloadArmyCommand());
 	RegisterCommandPrototype(new CLoadOnPlaneCommand());

@@ -13,6 +13,7 @@
 #include "country/countrymessages.h"
 #include "country/country.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
@@ -36,11 +37,6 @@
 
 namespace
 {
-int Keyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 
 bool ReadYes(CReader& reader)
 {
@@ -541,7 +537,7 @@ void RegisterUnitCommandPrototypes()
 	for (const char* text : {"move_order", "cancel_movement", "disband_unit", "unit", "province", "location", "clear",
 	                         "safe", "avoid", "yes", "none", "sortie", "disband_regiment", "rename_unit",
 	                         "rename_sub_unit", "sub_unit", "name"})
-		Keyword(text);
+		GetOrAddKeywordId(text);
 	RegisterCommandPrototype(new CMoveCommand());
 	RegisterCommandPrototype(new CCancelMovementCommand());
 	RegisterCommandPrototype(new CDisbandCommand());

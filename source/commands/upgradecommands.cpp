@@ -6,6 +6,7 @@
 #include "defs/defines.h"
 #include "country/construction.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
@@ -18,11 +19,6 @@
 
 namespace
 {
-int Keyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 CFixedPoint MilitaryDefine(CDefines::EMilitary key)
 {
 	const CDefines* defines = CDefines::GetInstance();
@@ -76,7 +72,7 @@ void CReinforceCommand::Write(CWriter& writer) const
 {
 	for (const CID& id : m_Units)
 	{
-		writer.WriteKey(Keyword("unit"));
+		writer.WriteKey(GetOrAddKeywordId("unit"));
 		writer.WriteIdBlock(id);
 	}
 	CCommand::Write(writer);
@@ -118,9 +114,9 @@ CUpgradeRegimentCommand::CUpgradeRegimentCommand(const CSubUnit* subUnit, int ty
 
 void CUpgradeRegimentCommand::Write(CWriter& writer) const
 {
-	writer.WriteKey(Keyword("sub_unit"));
+	writer.WriteKey(GetOrAddKeywordId("sub_unit"));
 	writer.WriteIdBlock(GetSubUnitReference().GetId());
-	writer.WriteInt(Keyword("target"), m_Target);
+	writer.WriteInt(GetOrAddKeywordId("target"), m_Target);
 	CCommand::Write(writer);
 }
 
@@ -277,7 +273,7 @@ void RegisterUpgradeCommandPrototypes()
 {
 	for (const char* text : {"toggle_reinforce", "toggle_upgrade", "toggle_prioritize", "reinforce",
 	                         "upgrade_regiment", "make_pride", "sub_unit", "target"})
-		Keyword(text);
+		GetOrAddKeywordId(text);
 	RegisterCommandPrototype(new CReinforceCommand());
 	RegisterCommandPrototype(new CToggleReinforceCommand());
 	RegisterCommandPrototype(new CToggleUpgradeCommand());

@@ -8,6 +8,7 @@
 
 #include "country/countryhooks.h"
 #include "defs/defines.h"
+#include "defs/definevalues.h"
 #include "defs/modifierdefinition.h"
 #include "country/deployment.h"
 #include "map/ownerarea.h"
@@ -27,14 +28,9 @@
 
 namespace
 {
+using DefineValues::MilitaryDefine;
 // Command levels below this are headquarters (theatre, army group, army, corps).
 constexpr int DIVISION_COMMAND_LEVEL = 4;
-
-CFixedPoint MilitaryDefine(CDefines::EMilitary key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetMilitaryValue(key) : CFixedPoint();
-}
 
 // (max_strength - strength) / max_strength of the sub-unit's own definition; -0.001 for
 // a definition without strength.

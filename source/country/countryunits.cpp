@@ -7,6 +7,7 @@
 #include "country/countryenvironment.h"
 #include "country/countrystrategy.h"
 #include "defs/defines.h"
+#include "defs/definevalues.h"
 #include "defs/modifierdefinition.h"
 #include "map/province.h"
 #include "technology/subunitdefinitions.h"
@@ -18,18 +19,8 @@
 
 namespace
 {
-CFixedPoint MilitaryDefine(CDefines::EMilitary key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetMilitaryValue(key) : CFixedPoint();
-}
-
-CFixedPoint EconomyDefine(CDefines::EEconomy key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetEconomyValue(key) : CFixedPoint();
-}
-
+using DefineValues::MilitaryDefine;
+using DefineValues::EconomyDefine;
 // define x (1.000 + modifier), never below 0.010.
 CFixedPoint ModifiedFigure(CDefines::EEconomy key, const CFixedPoint& modifier)
 {

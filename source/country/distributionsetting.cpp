@@ -1,5 +1,6 @@
 #include "country/distributionsetting.h"
 
+#include "defs/definevalues.h"
 #include "messages/aisubscriber.h"
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -30,6 +31,7 @@
 
 namespace
 {
+using DefineValues::EconomyDefine;
 constexpr int64_t ONE = CFixedPoint64::SCALE;
 // 99999.000 as a 15-bit value: the most supplies a day can make.
 constexpr int64_t SUPPLIES_CEILING = int64_t{99999} << CFixedPoint64::FRACTION_BITS;
@@ -42,12 +44,6 @@ CString Localise(const char* key)
 CFixedPoint64 Wide(const CFixedPoint& value)
 {
 	return CFixedPoint64(value);
-}
-
-CFixedPoint EconomyDefine(CDefines::EEconomy key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetEconomyValue(key) : CFixedPoint();
 }
 
 CFixedPoint GlobalModifier(const CCountry& country, int modifier)
@@ -77,7 +73,7 @@ CString Funding(const CFixedPoint64& share, const CFixedPoint64& need)
 	return Percent(need.GetRaw() > 0 ? share / need : share);
 }
 
-bool IsLocalPlayer(const CCountry& country)
+bool DistributionSettingIsLocalPlayer(const CCountry& country)
 {
 	return GetCountryEnvironment().GetLocalPlayerTag() == country.GetTag();
 }
@@ -750,7 +746,7 @@ void CDistributeResearch::Apply(const CFixedPoint64& total)
 		return;
 	CTechnologyStatus& status = country->GetTechnologyStatus();
 	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
-	const bool local = IsLocalPlayer(*country);
+	const bool local = DistributionSettingIsLocalPlayer(*country);
 	CFixedPoint64 points = GetDailyShare();
 	m_Repeat.clear();
 	for (CList<int>::CNode* node = country->AccessResearch().GetHead(); node != nullptr;)

@@ -1,5 +1,6 @@
 #include "defs/rule.h"
 
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -10,15 +11,11 @@
 
 namespace
 {
+using PlayerText::Localise;
 std::vector<CRuleDefinition*>& GetRegistry()
 {
 	static std::vector<CRuleDefinition*> registry;
 	return registry;
-}
-
-CString Localise(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
 }
 
 // The colour markers of the text renderer: the byte 0xA7 and a letter.

@@ -1,16 +1,15 @@
 #include "defs/technologycategory.h"
 
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "text/localisedtext.h"
 
 namespace
 {
-CString Localise(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
+using PlayerText::Localise;
 }  // namespace
+
 
 CTechnologyCategory::CTechnologyCategory(const CString& key, int index, bool theoretical)
 	: m_KeywordId(GetOrAddKeywordId(key)),

@@ -2,6 +2,7 @@
 
 #include "diplomacy/diplomaticaction.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "log/logstream.h"
@@ -10,11 +11,6 @@
 
 namespace
 {
-int Key(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // One "proposal" block as it is written and read.
 class CEntryBlock : public CPersistent
 {
@@ -23,11 +19,11 @@ public:
 
 	void Write(CWriter& writer) const override
 	{
-		writer.WriteString(Key("actor"), CString(m_Entry.m_Actor.GetTag()));
-		writer.WriteString(Key("recipient"), CString(m_Entry.m_Recipient.GetTag()));
-		writer.WriteString(Key("kind"), GetKeywordText(m_Entry.m_Kind));
-		writer.WriteString(Key("date"), m_Entry.m_Date.ToString());
-		writer.WriteFixedPoint(Key("influence"), m_Entry.m_Influence);
+		writer.WriteString(GetOrAddKeywordId("actor"), CString(m_Entry.m_Actor.GetTag()));
+		writer.WriteString(GetOrAddKeywordId("recipient"), CString(m_Entry.m_Recipient.GetTag()));
+		writer.WriteString(GetOrAddKeywordId("kind"), GetKeywordText(m_Entry.m_Kind));
+		writer.WriteString(GetOrAddKeywordId("date"), m_Entry.m_Date.ToString());
+		writer.WriteFixedPoint(GetOrAddKeywordId("influence"), m_Entry.m_Influence);
 	}
 
 	// Keys are told apart by their text: a key that was no keyword when the save was
@@ -118,7 +114,7 @@ void CDiplomaticProposalRecord::DropExpired(const CKyvDate& now)
 void CDiplomaticProposalRecord::Write(CWriter& writer) const
 {
 	for (const SEntry& entry : m_Entries)
-		writer.WriteKeyedObject(Key("proposal"), CEntryBlock(const_cast<SEntry&>(entry)));
+		writer.WriteKeyedObject(GetOrAddKeywordId("proposal"), CEntryBlock(const_cast<SEntry&>(entry)));
 }
 
 void CDiplomaticProposalRecord::ReadEntry(CReader& reader)

@@ -7,6 +7,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/traderoute.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "map/ownerarea.h"
@@ -19,11 +20,6 @@
 
 namespace
 {
-int Key(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 CCountryTag ReadTag(CReader& reader)
 {
 	CString text;
@@ -43,11 +39,11 @@ void CRelation::Set(const CCountryTag& first, const CCountryTag& second, const C
 
 void CRelation::Write(CWriter& writer) const
 {
-	writer.WriteString(Key("first"), CString(m_First.GetTag()));
-	writer.WriteString(Key("second"), CString(m_Second.GetTag()));
-	writer.WriteString(Key("start_date"), m_Start.ToString());
+	writer.WriteString(GetOrAddKeywordId("first"), CString(m_First.GetTag()));
+	writer.WriteString(GetOrAddKeywordId("second"), CString(m_Second.GetTag()));
+	writer.WriteString(GetOrAddKeywordId("start_date"), m_Start.ToString());
 	if (m_Cancelled)
-		writer.WriteBool(Key("cancel"), true);
+		writer.WriteBool(GetOrAddKeywordId("cancel"), true);
 }
 
 void CRelation::ReadToken(CReader& reader, int key)
@@ -129,7 +125,7 @@ const CFaction* FactionOf(const CCountry& country)
 
 int CAlliance::GetTypeId()
 {
-	return Key("alliance");
+	return GetOrAddKeywordId("alliance");
 }
 
 void CAlliance::Apply()
@@ -164,7 +160,7 @@ bool CAlliance::HasExpired(const CKyvDate& now) const
 
 int CGuarantee::GetTypeId()
 {
-	return Key("guarantee");
+	return GetOrAddKeywordId("guarantee");
 }
 
 void CGuarantee::Apply()
@@ -228,12 +224,12 @@ void CDependency::Remove()
 
 int CVassal::GetTypeId()
 {
-	return Key("vassal");
+	return GetOrAddKeywordId("vassal");
 }
 
 int CCasusBelli::GetTypeId()
 {
-	return Key("casus_belli");
+	return GetOrAddKeywordId("casus_belli");
 }
 
 CKyvDate CCasusBelli::GetExpiryDate() const
@@ -260,7 +256,7 @@ void CCasusBelli::Remove()
 
 int CWarning::GetTypeId()
 {
-	return Key("warning");
+	return GetOrAddKeywordId("warning");
 }
 
 bool CWarning::HasExpired(const CKyvDate& now) const
@@ -295,7 +291,7 @@ const CStaticModifier* InfluenceModifierOf(const CCountryTag& tag)
 
 int CAlign::GetTypeId()
 {
-	return Key("align");
+	return GetOrAddKeywordId("align");
 }
 
 CKyvDate CAlign::GetRelationChangeDate() const
@@ -345,7 +341,7 @@ void CAlign::Remove()
 
 int CInfluence::GetTypeId()
 {
-	return Key("influence");
+	return GetOrAddKeywordId("influence");
 }
 
 CKyvDate CInfluence::GetRelationChangeDate() const
@@ -417,7 +413,7 @@ void CInfluence::Write(CWriter& writer) const
 {
 	CRelation::Write(writer);
 	if (!m_Faction.IsEmpty())
-		writer.WriteString(Key("faction"), m_Faction);
+		writer.WriteString(GetOrAddKeywordId("faction"), m_Faction);
 }
 
 void CInfluence::ReadToken(CReader& reader, int key)
@@ -430,7 +426,7 @@ void CInfluence::ReadToken(CReader& reader, int key)
 
 int CNap::GetTypeId()
 {
-	return Key("nap");
+	return GetOrAddKeywordId("nap");
 }
 
 void CNap::SetPowers(int our, int their)
@@ -512,9 +508,9 @@ bool CNap::HasExpired(const CKyvDate& now) const
 
 void CNap::Write(CWriter& writer) const
 {
-	writer.WriteFixedPoint(Key("balance"), m_Balance);
-	writer.WriteInt(Key("our_power"), m_OurPower);
-	writer.WriteInt(Key("their_power"), m_TheirPower);
+	writer.WriteFixedPoint(GetOrAddKeywordId("balance"), m_Balance);
+	writer.WriteInt(GetOrAddKeywordId("our_power"), m_OurPower);
+	writer.WriteInt(GetOrAddKeywordId("their_power"), m_TheirPower);
 	CRelation::Write(writer);
 }
 
@@ -533,7 +529,7 @@ void CNap::ReadToken(CReader& reader, int key)
 
 int CEmbargo::GetTypeId()
 {
-	return Key("embargo");
+	return GetOrAddKeywordId("embargo");
 }
 
 void CEmbargo::Apply()

@@ -6,6 +6,7 @@
 #include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomacystatus.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
@@ -24,11 +25,6 @@ constexpr int32_t SENDING_THRESHOLD_RAW = 1;
 // A run of failures keeps its first date until the mark is this many days old.
 constexpr int INACTIVE_MARK_DAYS = 23;
 
-int Key(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // a x b in thousandths, formed in 64 bits and truncated toward zero.
 int64_t Mul(int64_t a, int64_t b)
 {
@@ -40,7 +36,7 @@ CFixedPoint Saturated(int64_t raw)
 	return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
 }
 
-CCountryTag ReadTag(CReader& reader)
+CCountryTag TradeRouteReadTag(CReader& reader)
 {
 	CString text;
 	reader.ReadString(text);
@@ -126,7 +122,7 @@ CTradeRoute::~CTradeRoute()
 
 int CTradeRoute::GetTypeId()
 {
-	return Key("trade");
+	return GetOrAddKeywordId("trade");
 }
 
 // Price ----------------------------------------------------------------------------------
@@ -283,12 +279,12 @@ const CCountryTag& CTradeRoute::GetConvoyResponsible() const
 
 void CTradeRoute::Write(CWriter& writer) const
 {
-	writer.WriteString(Key("to"), CString(GetTo().GetTag()));
-	writer.WriteString(Key("from"), CString(GetFrom().GetTag()));
-	WriteAmounts(writer, Key("trade_from"), m_TradeFrom);
-	WriteAmounts(writer, Key("trade_to"), m_TradeTo);
+	writer.WriteString(GetOrAddKeywordId("to"), CString(GetTo().GetTag()));
+	writer.WriteString(GetOrAddKeywordId("from"), CString(GetFrom().GetTag()));
+	WriteAmounts(writer, GetOrAddKeywordId("trade_from"), m_TradeFrom);
+	WriteAmounts(writer, GetOrAddKeywordId("trade_to"), m_TradeTo);
 	if (!m_Convoy.IsNull())
-		writer.WriteId(Key("convoy"), m_Convoy);
+		writer.WriteId(GetOrAddKeywordId("convoy"), m_Convoy);
 	CRelation::Write(writer);
 }
 
@@ -296,9 +292,9 @@ void CTradeRoute::ReadToken(CReader& reader, int key)
 {
 	const CString name = reader.GetKey().GetString();
 	if (name == "from")
-		SetFirst(ReadTag(reader));
+		SetFirst(TradeRouteReadTag(reader));
 	else if (name == "to")
-		SetSecond(ReadTag(reader));
+		SetSecond(TradeRouteReadTag(reader));
 	else if (name == "convoy")
 		reader.ReadId(m_Convoy);
 	else if (name == "trade_from")

@@ -12,6 +12,7 @@
 #include "diplomaticactions/diplomaticanswers.h"
 #include "diplomaticactions/diploscore.h"
 #include "diplomacy/relation.h"
+#include "diplomaticactions/factionactionhelpers.h"
 #include "files/keywords.h"
 #include "map/province.h"
 #include "messages/message.h"
@@ -24,19 +25,13 @@
 
 namespace
 {
-CFixedPoint Define(CDefines::EDiplomacy key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetDiplomacyValue(key) : CFixedPoint();
-}
-
-CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
-
+using FactionActions::Localise;
+using FactionActions::IsOthersSubject;
+using FactionActions::FreeNeutrality;
+using FactionActions::Define;
+using FactionActions::CountryOf;
 // A fixed-point value with the given number of decimals (0 to 3), cut, not rounded.
-std::string FormatFixed(const CFixedPoint& value, int decimals, bool trimZeros)
+std::string AllianceActionFormatFixed(const CFixedPoint& value, int decimals, bool trimZeros)
 {
 	const int64_t raw = value.GetRaw();
 	const bool negative = raw < 0;
@@ -49,32 +44,6 @@ std::string FormatFixed(const CFixedPoint& value, int decimals, bool trimZeros)
 	if (!fraction.empty())
 		text += "." + fraction;
 	return text;
-}
-
-// Neutrality less the threat from the country that threatens this one most.
-CFixedPoint FreeNeutrality(const CCountry& country)
-{
-	CFixedPoint neutrality = country.GetNeutrality();
-	const CCountryTag& threat = country.GetHighestThreat();
-	if (const CDiplomacyStatus* status = threat.IsNull() ? nullptr : country.GetRelation(threat.GetIndex()))
-		neutrality -= status->GetThreat();
-	return neutrality;
-}
-
-CString Localise(const CLocalisedText& text)
-{
-	return text.Format(CSettings::GetTextSettings());
-}
-
-CString Localise(const char* key)
-{
-	return Localise(CLocalisedText(CString(key)));
-}
-
-// The recipient is a subject of a country other than the actor.
-bool IsOthersSubject(const CCountry& recipient, const CCountryTag& actor)
-{
-	return recipient.IsSubject() && !(recipient.GetOverlord() == actor);
 }
 
 void PostNews(const CDiplomaticAction& action, const char* actorKey, const char* recipientKey, const char* otherKey)
@@ -163,7 +132,7 @@ CString CAllianceAction::GetTooltip() const
 		return Localise("SUBJECT");
 	auto noInfluence = [](CDefines::EDiplomacy key) {
 		CLocalisedText text{CString("DIP_NO_INFL")};
-		text.AddStringArgument(CString("INF"), CString(FormatFixed(Define(key), 0, false).c_str()));
+		text.AddStringArgument(CString("INF"), CString(AllianceActionFormatFixed(Define(key), 0, false).c_str()));
 		return Localise(text);
 	};
 	if (GetValue() != 0)
@@ -175,8 +144,8 @@ CString CAllianceAction::GetTooltip() const
 			if (limit < free)
 			{
 				CLocalisedText text{CString(key)};
-				text.AddStringArgument(CString("VAL"), CString(FormatFixed(free, 2, false).c_str()));
-				text.AddStringArgument(CString("LIM"), CString(FormatFixed(limit, 3, true).c_str()));
+				text.AddStringArgument(CString("VAL"), CString(AllianceActionFormatFixed(free, 2, false).c_str()));
+				text.AddStringArgument(CString("LIM"), CString(AllianceActionFormatFixed(limit, 3, true).c_str()));
 				return Localise(text);
 			}
 		}
@@ -197,7 +166,7 @@ CString CAllianceAction::GetDescription() const
 	CLocalisedText cost{CString("DIP_INFLUENCECOST")};
 	const CFixedPoint amount =
 		Define(offer ? CDefines::JOIN_ALLIANCE_INFLUENCE_COST : CDefines::LEAVE_ALLIANCE_INFLUENCE_COST);
-	cost.AddStringArgument(CString("COST"), CString(FormatFixed(amount, 2, false).c_str()));
+	cost.AddStringArgument(CString("COST"), CString(AllianceActionFormatFixed(amount, 2, false).c_str()));
 	return Localise(text) + "\n" + Localise(cost);
 }
 

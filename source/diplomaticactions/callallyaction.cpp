@@ -13,6 +13,7 @@
 #include "diplomaticactions/diplomaticactioncommand.h"
 #include "diplomaticactions/diplomaticanswers.h"
 #include "diplomaticactions/diploscore.h"
+#include "diplomaticactions/factionactionhelpers.h"
 #include "diplomaticactions/peaceaction.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
@@ -29,22 +30,9 @@
 
 namespace
 {
-CFixedPoint Define(CDefines::EDiplomacy key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetDiplomacyValue(key) : CFixedPoint();
-}
-
-CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
-
-CString Localise(const CLocalisedText& text)
-{
-	return text.Format(CSettings::GetTextSettings());
-}
-
+using FactionActions::Localise;
+using FactionActions::Define;
+using FactionActions::CountryOf;
 CString CostText(const CFixedPoint& cost)
 {
 	return CString(cost, 2);
@@ -85,7 +73,7 @@ void EndGuarantee(CCountry& a, CCountry& b)
 	EndRelations(CGuarantee::GetTypeId(), a.GetTag(), b.GetTag());
 }
 
-void PostNews(const CCallAllyAction& action, const char* actorKey, const char* recipientKey, const char* otherKey,
+void CallAllyActionPostNews(const CCallAllyAction& action, const char* actorKey, const char* recipientKey, const char* otherKey,
               const CString& targets)
 {
 	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
@@ -281,7 +269,7 @@ void CCallAllyAction::Execute()
 		recipient->AddRelationValue(GetActor(), Define(CDefines::ALLIANCE_REJECT_RELATION_CHANGE));
 		actor->AddCasusBelliAgainst(GetTarget());
 		if (EndAlliance(*actor, *recipient))
-			PostNews(*this, "MILALLDISHONOUR", "WEMILALLDISHONOUR", "OTHERMILALLDISHONOUR",
+			CallAllyActionPostNews(*this, "MILALLDISHONOUR", "WEMILALLDISHONOUR", "OTHERMILALLDISHONOUR",
 			         TargetList(attacking ? war->GetDefenders() : war->GetAttackers()));
 		return;
 	}
@@ -308,7 +296,7 @@ void CCallAllyAction::Execute()
 	if (recipient->GetRules().GetValue(CRule::RULE_ALLIANCE_GUARANTEE))
 		BringInFactionMates(*recipient, *war);
 	const char* recipientKey = GetValue() != 0 ? "WEMILALLHONOUR" : attacking ? "FACTIONWAROFF" : "FACTIONWARDEF";
-	PostNews(*this, "MILALLHONOUR", recipientKey, "OTHERMILALLHONOUR",
+	CallAllyActionPostNews(*this, "MILALLHONOUR", recipientKey, "OTHERMILALLHONOUR",
 	         TargetList(attacking ? war->GetDefenders() : war->GetAttackers()));
 	RebuildAccessAreaGroups();
 	RebuildAlliedAreaGroups();

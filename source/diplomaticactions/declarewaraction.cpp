@@ -15,6 +15,7 @@
 #include "diplomaticactions/diplomaticactioncommand.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
+#include "diplomaticactions/factionactionhelpers.h"
 #include "files/keywords.h"
 #include "map/province.h"
 #include "messages/message.h"
@@ -28,28 +29,10 @@
 
 namespace
 {
-CFixedPoint Define(CDefines::EDiplomacy key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetDiplomacyValue(key) : CFixedPoint();
-}
-
-CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
-
-CString Localise(const CLocalisedText& text)
-{
-	return text.Format(CSettings::GetTextSettings());
-}
-
-CString Localise(const char* key)
-{
-	return Localise(CLocalisedText(CString(key)));
-}
-
-bool RealFaction(const CCountry& country)
+using FactionActions::Localise;
+using FactionActions::Define;
+using FactionActions::CountryOf;
+bool DeclareWarActionRealFaction(const CCountry& country)
 {
 	return GetCountryEnvironment().IsValidFaction(country.GetFaction());
 }
@@ -93,7 +76,7 @@ void EndRelationObjects(int kind, const CCountry& a, const CCountry& b)
 }
 
 
-void PostNews(const CDiplomaticAction& action, const char* key, const CMessageTokens& values, const CCountryTag& target)
+void DeclareWarActionPostNews(const CDiplomaticAction& action, const char* key, const CMessageTokens& values, const CCountryTag& target)
 {
 	PostActionNews(action, key, values, action.GetTarget(), target);
 }
@@ -123,7 +106,7 @@ bool CDeclareWarAction::IsValid() const
 	const CDiplomacyStatus* status = actor->GetRelation(GetTarget().GetIndex());
 	if (status == nullptr || status->HasWar() || status->HasAlliance())
 		return false;
-	if (!RealFaction(*actor) || !RealFaction(*recipient))
+	if (!DeclareWarActionRealFaction(*actor) || !DeclareWarActionRealFaction(*recipient))
 		return true;
 	return actor->GetFaction() != recipient->GetFaction();
 }
@@ -141,7 +124,7 @@ bool CDeclareWarAction::IsSelectable() const
 		return false;
 	if (GetTarget().IsRebel() || status->HasTruce())
 		return false;
-	if (RealFaction(*recipient) && recipient->GetFaction() == actor->GetFaction())
+	if (DeclareWarActionRealFaction(*recipient) && recipient->GetFaction() == actor->GetFaction())
 		return false;
 	if (recipient->IsSubject())
 	{
@@ -184,7 +167,7 @@ CString CDeclareWarAction::GetTooltip() const
 	}
 	else if (status->HasNap())
 		text = Localise("NO_WAR_NAP");
-	else if ((RealFaction(*recipient) && recipient->GetFaction() == actor->GetFaction()) || status->HasAlliance())
+	else if ((DeclareWarActionRealFaction(*recipient) && recipient->GetFaction() == actor->GetFaction()) || status->HasAlliance())
 		text = Localise("NO_WAR_ALLIED");
 	else if (actor->GetDiplomaticInfluence() < Define(CDefines::WARDEC_INFLUENCE_COST))
 	{
@@ -262,15 +245,15 @@ void CDeclareWarAction::Execute()
 	// A faction member already fighting the leader of another faction draws the target
 	// into that war; a target outside every faction joins the leader's faction.
 	CWar* war = nullptr;
-	if (RealFaction(*actor))
+	if (DeclareWarActionRealFaction(*actor))
 		for (const CCountryTag& enemy : actor->GetCurrentAtWarWith())
 		{
 			const CCountry* leader = CountryOf(enemy);
-			if (leader == nullptr || !RealFaction(*leader) || !(environment.GetFactionLeader(leader->GetFaction()) == enemy))
+			if (leader == nullptr || !DeclareWarActionRealFaction(*leader) || !(environment.GetFactionLeader(leader->GetFaction()) == enemy))
 				continue;
 			if (const CDiplomacyStatus* status = actor->GetRelation(enemy.GetIndex()))
 				war = status->GetWar();
-			if (!RealFaction(*recipient))
+			if (!DeclareWarActionRealFaction(*recipient))
 				recipient->JoinFaction(leader->GetFaction(), false, false);
 			break;
 		}
@@ -443,14 +426,14 @@ void CDeclareWarAction::PostDeclarationNews(const CWar& war) const
 	static const char* const BADWORDS[] = {"MESS_BADWORDS1", "MESS_BADWORDS2", "MESS_BADWORDS3"};
 	values.push_back({CString("BADWORD"), Localise(BADWORDS[GetActor().GetIndex() % 3])});
 	const CCountry* actor = CountryOf(GetActor());
-	const bool limitedFaction = war.IsLimited() && actor != nullptr && RealFaction(*actor);
+	const bool limitedFaction = war.IsLimited() && actor != nullptr && DeclareWarActionRealFaction(*actor);
 	values.push_back({CString("LIM"), limitedFaction ? Localise("DECLWAR_LIMITED") : CString()});
 	// One message, in the form of this machine's player; the two parties' players hear
 	// their sound first.
 	const char* key = !player.IsNull() && player == GetActor()    ? "WEDECLWAR"
 	                  : !player.IsNull() && player == GetTarget() ? "DECLWAR"
 	                                                              : "DECLWAROTHER";
-	PostNews(*this, key, values, GetTarget());
+	DeclareWarActionPostNews(*this, key, values, GetTarget());
 }
 
 void CDeclareWarAction::BringInFactions(const CCountryTag& first, const CCountryTag& second, CWar& war)
@@ -459,7 +442,7 @@ void CDeclareWarAction::BringInFactions(const CCountryTag& first, const CCountry
 	const CCountryTag player = environment.GetLocalPlayerTag();
 	auto pull = [&](const CCountryTag& leader, bool attackers) {
 		const CCountry* country = CountryOf(leader);
-		if (country == nullptr || !RealFaction(*country))
+		if (country == nullptr || !DeclareWarActionRealFaction(*country))
 			return;
 		std::vector<CCountryTag> members;
 		environment.GetFactionMembers(country->GetFaction(), members);
@@ -485,7 +468,7 @@ void CDeclareWarAction::BringInFactions(const CCountryTag& first, const CCountry
 				values.push_back({CString("BADWORD"), Localise(BADWORDS[GetActor().GetIndex() % 3])});
 				values.push_back({CString("FACTION"), environment.GetFactionKey(country->GetFaction())});
 				values.push_back({CString("COUNTRY"), member.GetName()});
-				PostNews(*this, "FACTIONWAROFF", values, GetTarget());
+				DeclareWarActionPostNews(*this, "FACTIONWAROFF", values, GetTarget());
 			}
 		}
 	};

@@ -6,6 +6,7 @@
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacyenvironment.h"
 #include "diplomacy/diplomaticaction.h"
+#include "diplomaticactions/factionactionhelpers.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -13,11 +14,7 @@
 
 namespace
 {
-CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
-
+using FactionActions::CountryOf;
 // The recipient's stored proposal that the answer answers leaves its list.
 void DropAnsweredProposal(CCountry& recipient, const CDiplomaticAction& answer)
 {

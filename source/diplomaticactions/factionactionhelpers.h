@@ -6,6 +6,7 @@
 #include "country/countryenvironment.h"
 #include "country/countrytag.h"
 #include "defs/defines.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "text/localisedtext.h"
@@ -40,15 +41,7 @@ inline bool IsOthersSubject(const CCountry& recipient, const CCountryTag& actor)
 	return recipient.IsSubject() && !(recipient.GetOverlord() == actor);
 }
 
-inline CString Localise(const CLocalisedText& text)
-{
-	return text.Format(CSettings::GetTextSettings());
-}
-
-inline CString Localise(const char* key)
-{
-	return Localise(CLocalisedText(CString(key)));
-}
+using PlayerText::Localise;
 
 // A fixed-point value with 0 to 3 decimals, cut, not rounded; trailing zeros dropped
 // when asked.

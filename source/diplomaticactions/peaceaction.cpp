@@ -12,6 +12,7 @@
 #include "diplomaticactions/diplomaticanswers.h"
 #include "diplomaticactions/diploscore.h"
 #include "diplomacy/war.h"
+#include "diplomaticactions/factionactionhelpers.h"
 #include "files/keywords.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -25,15 +26,8 @@
 
 namespace
 {
-CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
-
-CString Localise(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
+using FactionActions::CountryOf;
+using FactionActions::Localise;
 
 bool InFaction(const CCountry& country)
 {

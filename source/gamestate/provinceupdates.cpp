@@ -51,7 +51,7 @@ constexpr int SEASON_LATITUDE_RANGE = 750;
 constexpr int MAXIMUM_WINTER = 183000;         // days of winter at latitude 1.000
 constexpr int SPRING_DAYS = 91;                // spring and autumn each
 
-CKyvDate CurrentDate()
+CKyvDate ProvinceUpdatesCurrentDate()
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	return state ? state->GetCurrentDate() : CKyvDate();
@@ -114,7 +114,7 @@ void CProvince::UpdateSeason()
 	const CFixedPoint winterLength = (latitude - Raw(SEASON_LATITUDE)) / Raw(SEASON_LATITUDE_RANGE) * Raw(MAXIMUM_WINTER);
 	const int winterDays = winterLength.GetRaw() / 1000;
 	const int summerDays = 183 - winterDays;
-	const int day = CurrentDate().GetDayOfYear() - winterDays / 2;
+	const int day = ProvinceUpdatesCurrentDate().GetDayOfYear() - winterDays / 2;
 
 	// Spans of the year from the middle of winter on: the north has winter, spring,
 	// summer, autumn, winter; the south the opposite seasons over the same spans.
@@ -143,7 +143,7 @@ void CProvince::UpdateSeason()
 
 void CProvince::InitDaylight()
 {
-	const CKyvDate today = CurrentDate();
+	const CKyvDate today = ProvinceUpdatesCurrentDate();
 	SetCurrentTime(today.GetHourOfDay(), today.GetMonthOfYear());
 	SetNight(IsNight());
 }
@@ -359,7 +359,7 @@ void CProvince::CaptureIfIsolated()
 			candidate = neighbour->m_Controller;
 	}
 	if (!candidate.IsNull())
-		SetController(candidate, CurrentDate(), true, true, true);
+		SetController(candidate, ProvinceUpdatesCurrentDate(), true, true, true);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -420,10 +420,10 @@ void CProvince::DailyUpdate()
 	{
 		const CCountry* owner = m_Owner.GetCountry();
 		if (owner && !owner->IsGovernmentInExile())
-			SetController(m_Owner, CurrentDate(), true, true, false);
+			SetController(m_Owner, ProvinceUpdatesCurrentDate(), true, true, false);
 	}
 	if (m_Owner.IsNull() && !m_Controller.IsNull())
-		SetController(CCountryTag(), CurrentDate(), false, false, false);
+		SetController(CCountryTag(), ProvinceUpdatesCurrentDate(), false, false, false);
 
 	if (m_pTemplate && m_pTemplate->IsLand())
 		m_Goods.GetPool().ClampAll(Raw(POOL_CAP));
@@ -501,7 +501,7 @@ void CProvince::RecalculateModifiers()
 			building->SetModifierValue(type->GetModifierValue() * building->GetCurrent());
 	}
 	// Timed modifiers: the expired ones go (a year of 1 never expires).
-	const CKyvDate today = CurrentDate();
+	const CKyvDate today = ProvinceUpdatesCurrentDate();
 	m_Modifiers.RemoveExpired(today);
 	const CFixedPoint radar = SumModifiers(m_Modifiers.GetLocal());
 	ApplyRadarLevel(radar.GetRaw());
@@ -559,7 +559,7 @@ CFixedPoint CProvince::SumModifiers(CModifier& total) const
 
 	// The timed modifiers that have not expired (the expired ones count until the
 	// recalculation deletes them).
-	const CKyvDate today = CurrentDate();
+	const CKyvDate today = ProvinceUpdatesCurrentDate();
 	for (const CList<CTimedModifier*>::CNode* node = m_Modifiers.GetTimed().GetHead(); node; node = node->GetNext())
 		if (!node->IsRemoved() && !node->GetData()->HasExpiredBy(today))
 			add(node->GetData()->GetModifier());

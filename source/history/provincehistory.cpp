@@ -23,7 +23,7 @@ constexpr double MAX_AMOUNT = 100000.0;
 constexpr double MAX_LEVEL = 100.0;
 
 // The keyword ids of the statement keys, made once.
-struct SKeys
+struct SProvinceHistoryKeys
 {
 	int province = GetOrAddKeywordId("province");
 	int manpower = GetOrAddKeywordId("manpower");
@@ -47,9 +47,9 @@ struct SKeys
 	                GetOrAddKeywordId("rare_materials")};
 };
 
-const SKeys& Keys()
+const SProvinceHistoryKeys& ProvinceHistoryKeys()
 {
-	static const SKeys keys;
+	static const SProvinceHistoryKeys keys;
 	return keys;
 }
 
@@ -63,7 +63,7 @@ CString ProvinceName(const CProvince* province)
 	return province->GetSelectableName();
 }
 
-CString TagText(const CCountryTag& tag)
+CString ProvinceHistoryTagText(const CCountryTag& tag)
 {
 	return CString(tag.IsNull() ? "XXX" : tag.GetTag());
 }
@@ -73,12 +73,12 @@ CString TagText(const CCountryTag& tag)
 
 int CProvinceHistoryEntry::GetType() const
 {
-	return Keys().province;
+	return ProvinceHistoryKeys().province;
 }
 
 int CManpowerChange::GetType() const
 {
-	return Keys().manpower;
+	return ProvinceHistoryKeys().manpower;
 }
 
 CFixedPoint CManpowerChange::GetCurrent() const
@@ -93,7 +93,7 @@ void CManpowerChange::Apply(const CFixedPoint& value)
 
 int CLeadershipChange::GetType() const
 {
-	return Keys().leadership;
+	return ProvinceHistoryKeys().leadership;
 }
 
 CFixedPoint CLeadershipChange::GetCurrent() const
@@ -108,7 +108,7 @@ void CLeadershipChange::Apply(const CFixedPoint& value)
 
 int CRevoltRiskChange::GetType() const
 {
-	return Keys().revoltRisk;
+	return ProvinceHistoryKeys().revoltRisk;
 }
 
 CFixedPoint CRevoltRiskChange::GetCurrent() const
@@ -123,7 +123,7 @@ void CRevoltRiskChange::Apply(const CFixedPoint& value)
 
 int CPointsChange::GetType() const
 {
-	return Keys().points;
+	return ProvinceHistoryKeys().points;
 }
 
 CFixedPoint CPointsChange::GetCurrent() const
@@ -138,7 +138,7 @@ void CPointsChange::Apply(const CFixedPoint& value)
 
 int CBuildingChange::GetType() const
 {
-	return Keys().building;
+	return ProvinceHistoryKeys().building;
 }
 
 void CBuildingChange::Execute(bool forward)
@@ -167,7 +167,7 @@ void CBuildingChange::Apply(const CFixedPoint& value)
 
 int CProvinceDataChange::GetType() const
 {
-	return m_Kind >= 0 && m_Kind < 7 ? Keys().goods[m_Kind] : Keys().none;
+	return m_Kind >= 0 && m_Kind < 7 ? ProvinceHistoryKeys().goods[m_Kind] : ProvinceHistoryKeys().none;
 }
 
 namespace
@@ -207,12 +207,12 @@ bool CProvinceTagChange::ReadTag(const CString& text)
 
 void CProvinceTagChange::Write(CWriter& writer) const
 {
-	writer.WriteString(GetType(), TagText(m_Tag));
+	writer.WriteString(GetType(), ProvinceHistoryTagText(m_Tag));
 }
 
 int COwnerChange::GetType() const
 {
-	return Keys().owner;
+	return ProvinceHistoryKeys().owner;
 }
 
 void COwnerChange::Execute(bool forward)
@@ -229,7 +229,7 @@ void COwnerChange::Execute(bool forward)
 
 int CControllerChange::GetType() const
 {
-	return Keys().controller;
+	return ProvinceHistoryKeys().controller;
 }
 
 void CControllerChange::Execute(bool forward)
@@ -249,7 +249,7 @@ void CControllerChange::Execute(bool forward)
 
 int CAddCoreChange::GetType() const
 {
-	return Keys().addCore;
+	return ProvinceHistoryKeys().addCore;
 }
 
 void CAddCoreChange::Execute(bool forward)
@@ -265,7 +265,7 @@ void CAddCoreChange::Execute(bool forward)
 
 int CRemoveCoreChange::GetType() const
 {
-	return Keys().removeCore;
+	return ProvinceHistoryKeys().removeCore;
 }
 
 void CRemoveCoreChange::Execute(bool forward)
@@ -282,7 +282,7 @@ void CRemoveCoreChange::Execute(bool forward)
 
 int CTerrainChange::GetType() const
 {
-	return Keys().terrain;
+	return ProvinceHistoryKeys().terrain;
 }
 
 void CTerrainChange::Execute(bool forward)
@@ -308,7 +308,7 @@ void CTerrainChange::Write(CWriter& writer) const
 
 int CRevoltChange::GetType() const
 {
-	return Keys().revolt;
+	return ProvinceHistoryKeys().revolt;
 }
 
 void CRevoltChange::Execute(bool forward)
@@ -330,10 +330,10 @@ void CRevoltChange::Write(CWriter& writer) const
 		return;
 	writer.WriteKey(GetType());
 	writer.BeginBlock();
-	writer.WriteString(Keys().type, m_pType->GetKey());
-	writer.WriteString(Keys().name, m_Name);
-	writer.WriteString(Keys().leader, m_Leader);
-	writer.WriteInt(Keys().size, m_Size);
+	writer.WriteString(ProvinceHistoryKeys().type, m_pType->GetKey());
+	writer.WriteString(ProvinceHistoryKeys().name, m_Name);
+	writer.WriteString(ProvinceHistoryKeys().leader, m_Leader);
+	writer.WriteInt(ProvinceHistoryKeys().size, m_Size);
 	writer.EndBlock();
 }
 
@@ -359,22 +359,22 @@ void CRevoltChange::ReadToken(CReader& reader, int key)
 
 int CProvinceHistory::OwnerKey()
 {
-	return Keys().owner;
+	return ProvinceHistoryKeys().owner;
 }
 
 int CProvinceHistory::ControllerKey()
 {
-	return Keys().controller;
+	return ProvinceHistoryKeys().controller;
 }
 
 int CProvinceHistory::AddCoreKey()
 {
-	return Keys().addCore;
+	return ProvinceHistoryKeys().addCore;
 }
 
 int CProvinceHistory::RemoveCoreKey()
 {
-	return Keys().removeCore;
+	return ProvinceHistoryKeys().removeCore;
 }
 
 void CProvinceHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
@@ -475,8 +475,8 @@ bool CProvinceHistory::FindFirstDate(int type, const CCountryTag& tag, CKyvDate&
 {
 	for (const CHistoryEntry* entry : m_Entries)
 	{
-		if (entry->GetType() != type || (type != Keys().owner && type != Keys().controller &&
-		                                 type != Keys().addCore && type != Keys().removeCore))
+		if (entry->GetType() != type || (type != ProvinceHistoryKeys().owner && type != ProvinceHistoryKeys().controller &&
+		                                 type != ProvinceHistoryKeys().addCore && type != ProvinceHistoryKeys().removeCore))
 			continue;
 		if (static_cast<const CProvinceTagChange*>(entry)->GetTag().GetIndex() != tag.GetIndex())
 			continue;

@@ -5,6 +5,7 @@
 #include "country/distributionsetting.h"
 #include "defs/defines.h"
 #include "defs/goodspool.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomaticactions/factionactionhelpers.h"
@@ -47,6 +48,7 @@ const char* const CAlertManager::KEYS[ALERT_COUNT] = {
 
 namespace
 {
+using PlayerText::Localise;
 // The order of one evaluation: several icons opened at once appear in this order.
 constexpr int EVALUATION_ORDER[CAlertManager::ALERT_COUNT] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 14, 12};
 // The sliders that can be given more than they need: production, reinforcement, upgrades.
@@ -57,16 +59,6 @@ constexpr int YEAR_ZERO_HOURS = 5000 * 365 * 24;
 // mark of its alert.
 constexpr const char* ICON_MARKS[CAlertManager::ALERT_COUNT] = {"W", "D", "F", "R", "I", "$", "L", "T",
                                                                 "IC", "A", "P", "S", "N", "M", "V", "O"};
-
-CString Localised(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
-
-CString Localised(const CLocalisedText& text)
-{
-	return text.Format(CSettings::GetTextSettings());
-}
 
 const CString& NoText()
 {
@@ -120,7 +112,7 @@ void AppendListSeparator(CString& text, size_t at, size_t count)
 	if (at + 1 == count)
 	{
 		text += " ";
-		text += Localised(CString("AND"));
+		text += Localise(CString("AND"));
 		text += " ";
 	}
 	else
@@ -191,8 +183,8 @@ void CAlertManager::SetAlertTexts(int index, const CString& key)
 {
 	SAlert& alert = m_Alerts[static_cast<size_t>(index)];
 	alert.key = key;
-	alert.text.header = Localised(key + "_instant");
-	alert.text.text = Localised(key + "_delayed");
+	alert.text.header = Localise(key + "_instant");
+	alert.text.text = Localise(key + "_delayed");
 }
 
 CString CAlertManager::JoinNames(const std::vector<CString>& names)
@@ -219,7 +211,7 @@ void CAlertManager::SetListText(int index, const CString& text)
 	SAlert& alert = m_Alerts[static_cast<size_t>(index)];
 	CLocalisedText delayed(alert.key + "_delayed");
 	delayed.AddStringArgument(CString("LIST"), text);
-	alert.text.text = Localised(delayed);
+	alert.text.text = Localise(delayed);
 }
 
 void CAlertManager::ShowAlert(int index)
@@ -776,7 +768,7 @@ void CAlertManager::BuildListText(int index, CCountry* country)
 			CLocalisedText line(CString("RES_OUT_IN_X_DAYS"));
 			line.AddIntArgument(CString("DAYS"), resource.days);
 			line.AddStringArgument(CString("NAME"), GetGoodsCategoryName(resource.goods));
-			m_ListText += Localised(line);
+			m_ListText += Localise(line);
 			m_ListText += "\n";
 		}
 		break;
@@ -788,7 +780,7 @@ void CAlertManager::BuildListText(int index, CCountry* country)
 			line.AddStringArgument(CString("LAW"), law.law->GetName());
 			line.AddStringArgument(CString("GROUP"), group != nullptr ? group->GetKey() : NoText());
 			line.AddStringArgument(CString("MONEY"), CString(law.cost, 1));
-			m_ListText += Localised(line);
+			m_ListText += Localise(line);
 			m_ListText += "\n";
 		}
 		break;
@@ -800,7 +792,7 @@ void CAlertManager::BuildListText(int index, CCountry* country)
 			CLocalisedText line(CString("POSSIBLE_WASTED"));
 			line.AddStringArgument(CString("IC"), CString(waste.waste, 2));
 			line.AddStringArgument(CString("NAME"), setting != nullptr ? setting->GetName() : CString());
-			m_ListText += Localised(line);
+			m_ListText += Localise(line);
 			m_ListText += "\n";
 		}
 		break;
@@ -810,9 +802,9 @@ void CAlertManager::BuildListText(int index, CCountry* country)
 			const CTechnology& technology = CTechnologyDataBase::GetInstance().GetTechnologyByIndex(tech.technology);
 			CLocalisedText line(CString("TECH_AHEAD"));
 			line.AddIntArgument(CString("YEAR"), tech.years);
-			line.AddStringArgument(CString("NAME"), Localised(technology.GetName()) + " \xA7W(" +
-			                                            Localised(technology.GetFolder().GetName()) + ")");
-			m_ListText += Localised(line);
+			line.AddStringArgument(CString("NAME"), Localise(technology.GetName()) + " \xA7W(" +
+			                                            Localise(technology.GetFolder().GetName()) + ")");
+			m_ListText += Localise(line);
 			m_ListText += "\n";
 		}
 		break;
@@ -848,7 +840,7 @@ void CAlertManager::BuildListText(int index, CCountry* country)
 	case ALERT_NATIONAL_DECISIONS:
 		for (const CDecision* decision : m_Decisions)
 		{
-			m_ListText += Localised(decision->GetTitleKey());
+			m_ListText += Localise(decision->GetTitleKey());
 			m_ListText += "\n";
 		}
 		break;
@@ -898,7 +890,7 @@ int CAlertManager::FindAlert(const void* gadget) const
 STooltip CAlertManager::GetAlliedObjectivesText() const
 {
 	STooltip tooltip;
-	tooltip.header = Localised(CString("AO_ALERT"));
+	tooltip.header = Localise(CString("AO_ALERT"));
 	const CCurrentGameState* state = GetCurrentGameState();
 	const CCountry* country = state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
 	if (country == nullptr)
@@ -916,8 +908,8 @@ STooltip CAlertManager::GetAlliedObjectivesText() const
 		const bool attack = controller == nullptr || !SameFaction(*country, *controller);
 		if (i > 0)
 			tooltip.text += "\n";
-		tooltip.text += JoinNames(requesters) + Localised(CString("OL_AO_THEY_REQUEST")) +
-		                Localised(CString(attack ? "OL_AO_ATTACK" : "OL_AO_DEFEND")) + "\xA7Y" + ProvinceName(province) +
+		tooltip.text += JoinNames(requesters) + Localise(CString("OL_AO_THEY_REQUEST")) +
+		                Localise(CString(attack ? "OL_AO_ATTACK" : "OL_AO_DEFEND")) + "\xA7Y" + ProvinceName(province) +
 		                "\xA7W.";
 	}
 	return tooltip;
@@ -926,7 +918,7 @@ STooltip CAlertManager::GetAlliedObjectivesText() const
 STooltip CAlertManager::GetVictoryDangerText() const
 {
 	STooltip tooltip;
-	tooltip.header = Localised(CString("VC_ALERT"));
+	tooltip.header = Localise(CString("VC_ALERT"));
 	CCurrentGameState* state = GetCurrentGameState();
 	const CCountry* country = state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
 	if (country == nullptr)
@@ -944,7 +936,7 @@ STooltip CAlertManager::GetVictoryDangerText() const
 		CLocalisedText text(CString("VC_DANGER"));
 		text.AddStringArgument(CString("FACTION"), FactionActions::FactionName(faction));
 		text.AddIntArgument(CString("NUM"), fulfilled);
-		tooltip.text = Localised(text);
+		tooltip.text = Localise(text);
 	}
 	return tooltip;
 }

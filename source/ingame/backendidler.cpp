@@ -1,6 +1,7 @@
 #include "ingame/backendidler.h"
 
 #include "country/country.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/mapcamera.h"
@@ -32,13 +33,9 @@
 
 namespace
 {
+using PlayerText::Localise;
 constexpr const char* MEMBER_ROW = "backend_faction_member_entry";
 constexpr const char* CONDITION_ROW = "end_vc_entry";
-
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
 
 void SetText(TWindow* window, const CString& name, const CString& text)
 {
@@ -388,17 +385,17 @@ CString CBackEndIdler::ComposeResult(const SOutcome& outcome, const std::array<c
 	if (outcome.level == OUTCOME_WORLD_ORDER)
 	{
 		const CString prefix = winner != nullptr ? winner->GetIdeologyGroup().GetName() + " " : CString();
-		return prefix + Localised("WORLD_ORDER");
+		return prefix + Localise("WORLD_ORDER");
 	}
 	const char* word = OutcomeWord(outcome.level);
 	if (word == nullptr)
-		return Localised("STALEMATE");
-	const CString victory = Localised((CString(word) + "_VICTORY").GetStdString().c_str());
+		return Localise("STALEMATE");
+	const CString victory = Localise((CString(word) + "_VICTORY").GetStdString().c_str());
 	if (winner != nullptr && winner == playerFaction)
 		return victory;
 	if (playerFaction == nullptr)
 		return (winner != nullptr ? winner->GetLocalisedName() + " " : CString()) + victory;
-	return Localised((CString(word) + "_DEFEAT").GetStdString().c_str());
+	return Localise((CString(word) + "_DEFEAT").GetStdString().c_str());
 }
 
 void CBackEndIdler::SetSession(CSession* session)

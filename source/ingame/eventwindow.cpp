@@ -45,7 +45,7 @@ const SWindowKind& KindOf(const CEventScope& scope)
 	return scope._nProvince > 0 ? PROVINCE_KIND : COUNTRY_KIND;
 }
 
-std::pair<int, int> NamedPosition(const CGui& gui, const char* name)
+std::pair<int, int> EventWindowNamedPosition(const CGui& gui, const char* name)
 {
 	const auto* type = dynamic_cast<const CPositionType*>(gui.FindType(name));
 	return type ? std::pair<int, int>(type->GetX(), type->GetY()) : std::pair<int, int>(0, 0);
@@ -101,8 +101,8 @@ void CEventWindow::BuildWindow(CKyvGui& gui)
 	else if (CInstantTextBox* text = m_pWindow->GetInstantTextBox("Description"))
 		text->SetText(m_Description);
 
-	std::pair<int, int> at = NamedPosition(gui, kind.m_Start);
-	const std::pair<int, int> step = NamedPosition(gui, kind.m_Offset);
+	std::pair<int, int> at = EventWindowNamedPosition(gui, kind.m_Start);
+	const std::pair<int, int> step = EventWindowNamedPosition(gui, kind.m_Offset);
 	for (int index = 0; index < static_cast<int>(m_OptionTexts.size()); ++index)
 	{
 		auto* button = dynamic_cast<TButton*>(gui.CreateButton(kind.m_Button));

@@ -29,7 +29,7 @@ constexpr const char* LOG_CATEGORY_BOXES[CSettings::MESSAGE_CATEGORY_COUNT] = {
     "messagecat_combat", "messagecat_diplomacy", "messagecat_units",
     "messagecat_provinces", "messagecat_events", "messagecat_others"};
 
-void SetShown(CGuiObject* object, bool shown)
+void InGameIdlerMessageLogSetShown(CGuiObject* object, bool shown)
 {
 	if (object == nullptr)
 		return;
@@ -83,8 +83,8 @@ bool CInGameIdler::AddMessage(CMessage* message)
 	CKyvIdler::AddMessageToLog(message);
 	// 5. The log's window and its open button: one of the two shows.
 	const bool shown = IsMessageLogShown();
-	SetShown(GetMessageLogOpenButton(), !shown);
-	SetShown(m_pMessageLogWindow, shown);
+	InGameIdlerMessageLogSetShown(GetMessageLogOpenButton(), !shown);
+	InGameIdlerMessageLogSetShown(m_pMessageLogWindow, shown);
 	TrimMessageLog();
 	return true;
 }
@@ -185,7 +185,7 @@ void CInGameIdler::ToggleMessageLog()
 	if (IsMessageLogShown())
 	{
 		m_pMessageLogWindow->Hide();
-		SetShown(GetMessageLogOpenButton(), true);
+		InGameIdlerMessageLogSetShown(GetMessageLogOpenButton(), true);
 		m_LogOpen = false;
 	}
 	else
@@ -194,7 +194,7 @@ void CInGameIdler::ToggleMessageLog()
 		m_pMessageLogWindow->Show();
 		if (auto* window = dynamic_cast<TWindow*>(m_pMessageLogWindow))
 			window->BringToFront();
-		SetShown(GetMessageLogOpenButton(), false);
+		InGameIdlerMessageLogSetShown(GetMessageLogOpenButton(), false);
 		// Rows made while the window was hidden take their places now.
 		if (CGuiListbox* list = GetMessageLogList())
 			list->Relayout();

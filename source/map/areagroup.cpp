@@ -50,7 +50,7 @@ thread_local std::vector<SGrowFrame> t_GrowStack;
 // area it came from. admit(area) decides whether a neighbour without a group joins;
 // take(area) puts it in the group.
 template <class THasGroup, class TAdmit, class TTake>
-void Grow(COwnerArea* start, THasGroup hasGroup, TAdmit admit, TTake take)
+void AreaGroupGrow(COwnerArea* start, THasGroup hasGroup, TAdmit admit, TTake take)
 {
 	std::vector<SGrowFrame>& stack = t_GrowStack;
 	stack.clear();
@@ -382,7 +382,7 @@ CAccessAreaGroup* CAccessAreaGroup::FindBySerial(int serial)
 void CAccessAreaGroup::AddArea(COwnerArea* area)
 {
 	const CCountryTag founder = m_Areas.IsEmpty() ? area->GetControllerTag() : m_Areas.GetHeadData()->GetControllerTag();
-	Grow(
+	AreaGroupGrow(
 		area, [](const COwnerArea* other) { return other->GetAccessGroup() != nullptr; },
 		[&founder](const COwnerArea* other) { const CCountry* country = ControllerOf(other);
 			return country && country->IsFriendlyTo(founder); },
@@ -477,7 +477,7 @@ const CList<CAccessAreaGroup*>& GetAccessAreaGroups()
 void CAlliedAreaGroup::AddArea(COwnerArea* area)
 {
 	const CCountryTag founder = m_Areas.IsEmpty() ? area->GetControllerTag() : m_Areas.GetHeadData()->GetControllerTag();
-	Grow(
+	AreaGroupGrow(
 		area, [](const COwnerArea* other) { return other->GetAlliedGroup() != nullptr; },
 		[&founder](COwnerArea* other) { return JoinsAlliedGroup(founder, *other); },
 		[this](COwnerArea* other) { TakeArea(other); });
@@ -706,7 +706,7 @@ std::vector<SGroupShape> RebuiltGroupShapes()
 			const size_t index = shapes.size();
 			const CCountryTag founder = area->GetControllerTag();
 			members.RemoveAll();
-			Grow(
+			AreaGroupGrow(
 				area, [&groupOf](const COwnerArea* other) { return groupOf.count(other) != 0; },
 				[&founder](COwnerArea* other) { return JoinsAlliedGroup(founder, *other); },
 				[&groupOf, &members, index](COwnerArea* other) {
@@ -758,7 +758,7 @@ std::vector<std::vector<int>> RebuiltAccessShapes()
 			const size_t index = shapes.size();
 			const CCountryTag founder = area->GetControllerTag();
 			shapes.emplace_back();
-			Grow(
+			AreaGroupGrow(
 				area, [&groupOf](const COwnerArea* other) { return groupOf.count(other) != 0; },
 				[&founder](const COwnerArea* other) {
 					const CCountry* controller = ControllerOf(other);

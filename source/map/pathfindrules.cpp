@@ -39,7 +39,7 @@ const SDiplomacyDigest* GetDigest(const CCountry& country, const CCountryTag& to
 	return country.GetRelationDigest(toward.GetIndex());
 }
 
-bool HasWarWith(const CCountry& country, const CCountryTag& toward)
+bool PathFindRulesHasWarWith(const CCountry& country, const CCountryTag& toward)
 {
 	const SDiplomacyDigest* digest = GetDigest(country, toward);
 	return digest && digest->HasWar();
@@ -64,7 +64,7 @@ bool IsPortSeaZoneOf(const CProvince& land, const CProvince& sea)
 	return landTemplate && landTemplate->GetPortSeaZone() == sea.GetId();
 }
 
-bool IsLand(const CProvince& province)
+bool PathFindRulesIsLand(const CProvince& province)
 {
 	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
 	return !provinceTemplate || provinceTemplate->IsLand();
@@ -74,8 +74,8 @@ bool IsLand(const CProvince& province)
 // once (a fleet leaving a port it may not use), 2 when the remaining tests decide.
 int ApplyPortRule(CUnit& unit, CProvince& from, CProvince& to, bool allowEarlyExit)
 {
-	const bool fromLand = IsLand(from);
-	const bool toLand = IsLand(to);
+	const bool fromLand = PathFindRulesIsLand(from);
+	const bool toLand = PathFindRulesIsLand(to);
 	if (fromLand && toLand)
 		return 0;
 	if (fromLand)
@@ -151,7 +151,7 @@ void CSafeNavalPathFind::GetMoveCost(CFixedPoint& cost, const CProvinceTemplate&
 			continue;
 		if (!enemySeen)
 		{
-			if (!HasWarWith(*country, other->GetController()))
+			if (!PathFindRulesHasWarWith(*country, other->GetController()))
 				continue;
 			enemySeen = true;
 		}
@@ -224,7 +224,7 @@ bool CPathFind::CanPass(CUnit* unit, CProvince*, CProvince* from, CProvince* to,
 		return true;
 	if (IsEnemyOf(from->GetController(), controller))
 		return true;
-	return !HasWarWith(*country, controller);
+	return !PathFindRulesHasWarWith(*country, controller);
 }
 
 bool CSafePathFind::CanPass(CUnit* unit, CProvince* goal, CProvince* from, CProvince* to, const SAdjacency& adjacency)
@@ -271,7 +271,7 @@ bool CPlannedPathFind::CanPass(CUnit* unit, CProvince*, CProvince* from, CProvin
 	if (unit->IsNavy() && ApplyPortRule(*unit, *from, *to, false) == 0)
 		return false;
 	if (unit->IsArmy())
-		return IsLand(*to);
+		return PathFindRulesIsLand(*to);
 	return unit->IsProvinceAccessible(*to);
 }
 

@@ -68,7 +68,7 @@ CKyvDate HistoryDate()
 }
 
 // The month factor of the day length, by month of the northern half.
-constexpr int MONTH_FACTOR[12] = {-6000, -3000, 0, 3000, 6000, 12000, 6000, 3000, 0, -3000, -6000, -12000};
+constexpr int PROVINCE_SUPPLY_MONTH_FACTOR[12] = {-6000, -3000, 0, 3000, 6000, 12000, 6000, 3000, 0, -3000, -6000, -12000};
 } // namespace
 
 CFixedPoint CProvince::GetInfrastructure() const
@@ -511,7 +511,7 @@ namespace
 CFixedPoint DayLengthTerm(const CFixedPoint& latitude, bool northernHalf, int month)
 {
 	const int index = northernHalf ? month : (month + 6) % 12;
-	return latitude * CFixedPoint::FromRaw(MONTH_FACTOR[index]);
+	return latitude * CFixedPoint::FromRaw(PROVINCE_SUPPLY_MONTH_FACTOR[index]);
 }
 
 // Night at a given hour of the day and month, for the province's latitude, half and

@@ -23,8 +23,8 @@
 
 namespace
 {
-CLineHierarchyRenderer::TFatalHandler g_FatalHandler = &ShowMapLineFatalAndExit;
-bool g_DeclarationFails = false;
+CLineHierarchyRenderer::TFatalHandler g_LineHierarchyFatalHandler = &ShowMapLineFatalAndExit;
+bool g_LineHierarchyDeclarationFails = false;
 
 // Stream 0: the map position, three texture floats and the colour.
 const SVertexElement HIERARCHY_ELEMENTS[] = {{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_POSITION, 0},
@@ -69,12 +69,12 @@ CLineHierarchyRenderer& CLineHierarchyRenderer::Get()
 
 void CLineHierarchyRenderer::SetFatalHandler(TFatalHandler handler)
 {
-	g_FatalHandler = handler != nullptr ? handler : &ShowMapLineFatalAndExit;
+	g_LineHierarchyFatalHandler = handler != nullptr ? handler : &ShowMapLineFatalAndExit;
 }
 
 void CLineHierarchyRenderer::SetDeclarationFails(bool fails)
 {
-	g_DeclarationFails = fails;
+	g_LineHierarchyDeclarationFails = fails;
 }
 
 CDevice* CLineHierarchyRenderer::GetDevice() const
@@ -103,9 +103,9 @@ void CLineHierarchyRenderer::Init(CKyvGraphics* graphics)
 	m_pGraphics = graphics;
 	SafeRelease(m_pDeclaration);
 	CVertexDeclaration* declaration = nullptr;
-	if (g_DeclarationFails || Failed(CreateVertexDeclaration(device, HIERARCHY_ELEMENTS, &declaration)))
+	if (g_LineHierarchyDeclarationFails || Failed(CreateVertexDeclaration(device, HIERARCHY_ELEMENTS, &declaration)))
 	{
-		g_FatalHandler("CreateVertexDeclaration failed!! (HierarchyVertexDecl)");
+		g_LineHierarchyFatalHandler("CreateVertexDeclaration failed!! (HierarchyVertexDecl)");
 		return;
 	}
 	m_pDeclaration = declaration;

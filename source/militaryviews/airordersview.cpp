@@ -3,6 +3,7 @@
 #include "commands/ordercommands.h"
 #include "defs/defines.h"
 #include "defs/orderkinds.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
@@ -30,6 +31,7 @@
 
 namespace
 {
+using PlayerText::Localise;
 constexpr float TWO_PI = 6.2831855f;
 constexpr float PI = 3.14159265f;
 // A slider's value moves the area only past this share of the new value.
@@ -46,16 +48,6 @@ const CString CONTINUOUS("continous_checkbox");
 const CString BOTH("both_checkbox");
 const CString NIGHT("night_checkbox");
 const CString DAY("day_checkbox");
-
-CString Localise(const CLocalisedText& text)
-{
-	return text.Format(CSettings::GetTextSettings());
-}
-
-CString Localise(const char* key)
-{
-	return Localise(CLocalisedText(key));
-}
 
 // The value with that many decimals.
 CString Decimals(float value, int decimals)

@@ -5,6 +5,7 @@
 #include "defs/defines.h"
 #include "country/country.h"
 #include "country/historicalmodel.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
@@ -29,11 +30,7 @@
 
 namespace
 {
-CString Localise(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
-
+using PlayerText::Localise;
 // The stored number times 100: a fraction as a percentage.
 CFixedPoint TimesHundred(const CFixedPoint& value)
 {

@@ -53,7 +53,7 @@ bool IsNamed(const CGuiObject* gadget, const char* name)
 	return gadget != nullptr && gadget->GetName() == CString(name);
 }
 
-bool IsLand(const CCombat& combat)
+bool CombatViewIsLand(const CCombat& combat)
 {
 	return !combat.IsBombing() && combat.GetCombatKind() == CCombat::LAND;
 }
@@ -106,10 +106,10 @@ CCombatView::CCombatView(CCombat* combat, CCombatViewHost* host) : m_pCombat(com
 	CFixedWindow* window = GetWindow();
 	if (window != nullptr && m_pCombat != nullptr)
 	{
-		if (IsLand(*m_pCombat))
+		if (CombatViewIsLand(*m_pCombat))
 			ShowTerrainPicture();
 		const bool naval = IsNaval(*m_pCombat);
-		const bool land = IsLand(*m_pCombat);
+		const bool land = CombatViewIsLand(*m_pCombat);
 		BuildSideWindow(m_Attacker, true, land ? "combat_side" : naval ? "naval_l_combat_side" : "air_combat_side");
 		BuildSideWindow(m_Defender, false, land ? "combat_side" : naval ? "naval_r_combat_side" : "air_combat_side");
 		window->SetTooltipGroup(CString("combat_view"));
@@ -182,7 +182,7 @@ void CCombatView::BuildSideWindow(SSide& side, bool attacker, const char* typeNa
 	window->AddGadget(CString(attacker ? "attacker" : "defender"), side.m_pWindow);
 	// The lists of the kind: a land side's committed and reserve divisions, a naval side's
 	// ships, an air or bombing side's wings.
-	const bool land = IsLand(*m_pCombat);
+	const bool land = CombatViewIsLand(*m_pCombat);
 	const bool naval = IsNaval(*m_pCombat);
 	for (int list = 0; list < LIST_COUNT; ++list)
 	{
@@ -219,7 +219,7 @@ void CCombatView::ShowTerrainPicture()
 void CCombatView::ShowBackgrounds()
 {
 	CFixedWindow* window = GetWindow();
-	const bool land = IsLand(*m_pCombat);
+	const bool land = CombatViewIsLand(*m_pCombat);
 	const bool naval = IsNaval(*m_pCombat);
 	SetShown(window->GetIcon(CString("combat_bg")), land);
 	SetShown(window->GetIcon(CString("combat_terrain")), land);
@@ -391,7 +391,7 @@ void CCombatView::UpdateSides(bool forceRebuild)
 
 void CCombatView::UpdateSide(CCombatant& side, bool attacker, SSide& rows, bool forceRebuild)
 {
-	if (IsLand(*m_pCombat))
+	if (CombatViewIsLand(*m_pCombat))
 		UpdateLandSide(side, attacker, rows, forceRebuild);
 	else if (IsNaval(*m_pCombat))
 		UpdateNavalSide(side, attacker, rows, forceRebuild);

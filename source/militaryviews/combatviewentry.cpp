@@ -49,7 +49,7 @@ CString SignColour(const CFixedPoint& value)
 	return value > CFixedPoint() ? COLOUR_G + "+" : COLOUR_R;
 }
 
-void SetBar(CIcon* icon, const CFixedPoint& value, const CFixedPoint& maximum)
+void CombatViewEntrySetBar(CIcon* icon, const CFixedPoint& value, const CFixedPoint& maximum)
 {
 	// The bars' frame n + 1 is filled to n percent.
 	const int frame = std::clamp(CombatRows::BarPercent(value, maximum), 0, 100) + 1;
@@ -57,7 +57,7 @@ void SetBar(CIcon* icon, const CFixedPoint& value, const CFixedPoint& maximum)
 		icon->SetId(frame);
 }
 
-bool IsGadget(const CGuiObject* gadget, const char* name)
+bool CombatViewEntryIsGadget(const CGuiObject* gadget, const char* name)
 {
 	return gadget != nullptr && gadget->GetName() == CString(name);
 }
@@ -232,8 +232,8 @@ void CUnitOption::Update()
 	const CUnit* unit = m_Unit.Resolve();
 	if (unit == nullptr)
 		return;
-	SetBar(m_pStrength, unit->GetStrength(), unit->GetMaxStrength());
-	SetBar(m_pOrganisation, AverageOrganisation(*unit), MaxOrganisation(*unit));
+	CombatViewEntrySetBar(m_pStrength, unit->GetStrength(), unit->GetMaxStrength());
+	CombatViewEntrySetBar(m_pOrganisation, AverageOrganisation(*unit), MaxOrganisation(*unit));
 	if (const CProvince* place = unit->GetLocationProvince())
 		SetText(GetRowWindow(), "location", place->GetSelectableName());
 }
@@ -243,11 +243,11 @@ CString CUnitOption::GetTooltip(const CGuiObject* gadget) const
 	const CUnit* unit = m_Unit.Resolve();
 	if (unit == nullptr)
 		return CString();
-	if (IsGadget(gadget, "str_bar"))
+	if (CombatViewEntryIsGadget(gadget, "str_bar"))
 		return StrengthLine(unit->GetStrength(), unit->GetMaxStrength());
-	if (IsGadget(gadget, "org_bar"))
+	if (CombatViewEntryIsGadget(gadget, "org_bar"))
 		return OrganisationLine(AverageOrganisation(*unit));
-	if (IsGadget(gadget, "unit_cw_strip"))
+	if (CombatViewEntryIsGadget(gadget, "unit_cw_strip"))
 		return Localised("UNIT_COMBAT_WIDTH") + ": " + COLOUR_Y + CString(unit->GetCombined().GetCombatWidth(), 1) +
 		       COLOUR_W + "\n";
 	CString text;
@@ -308,8 +308,8 @@ void CShipOption::Update()
 	TWindow* row = GetRowWindow();
 	if (ship == nullptr || row == nullptr)
 		return;
-	SetBar(m_pStrength, ship->GetStrength(), ship->GetMaxStrength());
-	SetBar(m_pOrganisation, ship->GetOrganisation(), ship->GetMaxOrganisation());
+	CombatViewEntrySetBar(m_pStrength, ship->GetStrength(), ship->GetMaxStrength());
+	CombatViewEntrySetBar(m_pOrganisation, ship->GetOrganisation(), ship->GetMaxOrganisation());
 	if (m_pShip == nullptr)
 		return;
 	// The icon stands in the row's own frame: the row's left edge is 0.
@@ -327,9 +327,9 @@ CString CShipOption::GetTooltip(const CGuiObject* gadget) const
 	const CSubUnit* ship = Resolve();
 	if (ship == nullptr)
 		return CString();
-	if (IsGadget(gadget, "str_bar"))
+	if (CombatViewEntryIsGadget(gadget, "str_bar"))
 		return StrengthLine(ship->GetStrength(), ship->GetMaxStrength());
-	if (IsGadget(gadget, "org_bar"))
+	if (CombatViewEntryIsGadget(gadget, "org_bar"))
 		return OrganisationLine(ship->GetOrganisation());
 	CString text("==>");
 	if (const CSubUnit* target = ship->GetCombatTarget())
@@ -437,14 +437,14 @@ void CWingOption::Update()
 		const CSubUnit* wing = Resolve();
 		if (wing == nullptr)
 			return;
-		SetBar(m_pStrength, wing->GetStrength(), wing->GetMaxStrength());
-		SetBar(m_pOrganisation, wing->GetOrganisation(), wing->GetMaxOrganisation());
+		CombatViewEntrySetBar(m_pStrength, wing->GetStrength(), wing->GetMaxStrength());
+		CombatViewEntrySetBar(m_pOrganisation, wing->GetOrganisation(), wing->GetMaxOrganisation());
 		SetShown(produce, false);
 		SetShown(poolIcon, false);
 	}
 	else if (m_pBuilding != nullptr)
 	{
-		SetBar(m_pStrength, m_pBuilding->GetCurrent(), m_pBuilding->GetMax());
+		CombatViewEntrySetBar(m_pStrength, m_pBuilding->GetCurrent(), m_pBuilding->GetMax());
 		SetShown(m_pOrganisation, false);
 		SetShown(produce, false);
 		SetShown(poolIcon, false);
@@ -452,13 +452,13 @@ void CWingOption::Update()
 	else if (m_Pool < NO_GOODS && m_pProvince != nullptr)
 	{
 		// A pool counts as full at 200.
-		SetBar(m_pStrength, m_pProvince->GetPool().Get(m_Pool), CFixedPoint(200));
+		CombatViewEntrySetBar(m_pStrength, m_pProvince->GetPool().Get(m_Pool), CFixedPoint(200));
 		SetShown(m_pOrganisation, false);
 		SetShown(produce, false);
 	}
 	else if (m_Production < NO_GOODS && m_pProvince != nullptr)
 	{
-		SetBar(m_pStrength, m_pProvince->GetCurrentProducing().Get(m_Production),
+		CombatViewEntrySetBar(m_pStrength, m_pProvince->GetCurrentProducing().Get(m_Production),
 		       m_pProvince->GetMaxProducing().Get(m_Production));
 		SetShown(m_pOrganisation, false);
 		SetShown(poolIcon, false);
@@ -472,9 +472,9 @@ CString CWingOption::GetTooltip(const CGuiObject* gadget) const
 		const CSubUnit* wing = Resolve();
 		if (wing == nullptr)
 			return CString();
-		if (IsGadget(gadget, "str_bar"))
+		if (CombatViewEntryIsGadget(gadget, "str_bar"))
 			return StrengthLine(wing->GetStrength(), wing->GetMaxStrength());
-		if (IsGadget(gadget, "org_bar"))
+		if (CombatViewEntryIsGadget(gadget, "org_bar"))
 			return OrganisationLine(wing->GetOrganisation());
 		return CombatRows::SubUnitModifierBlock(*wing);
 	}

@@ -49,7 +49,7 @@ bool ForEachCarrierAir(const CUnit& unit, TCall call)
 	return false;
 }
 
-CString Decimal(int value)
+CString LoadedUnitEntryDecimal(int value)
 {
 	return CString(std::to_string(value).c_str());
 }
@@ -159,12 +159,12 @@ CString CWindowForLoadedUnitsEntry::CapacityText(const CUnit& unit)
 	const int capability = unit.GetWholeTransportCapability();
 	const CList<CUnit*>* carried = CarriedList(unit);
 	if (carried == nullptr || carried->IsEmpty())
-		return Decimal(capability);
+		return LoadedUnitEntryDecimal(capability);
 	int weight = 0;
 	for (const CUnit* cargo : *carried)
 		if (cargo != nullptr)
 			weight += cargo->GetWholeTransportWeight();
-	return Decimal(capability - weight) + " (" + Decimal(capability) + ")";
+	return LoadedUnitEntryDecimal(capability - weight) + " (" + LoadedUnitEntryDecimal(capability) + ")";
 }
 
 void CWindowForLoadedUnitsEntry::Fill()

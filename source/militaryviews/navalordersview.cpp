@@ -27,7 +27,7 @@
 namespace
 {
 const CString ACCEPT("accept");
-const CString MOVE_ORDER("move_order");
+const CString NAVAL_ORDERS_VIEW_MOVE_ORDER("move_order");
 const CString REBASE("rebase");
 const CString TRANSPORT("transport");
 
@@ -119,8 +119,8 @@ void CNavalOrdersView::SelectDefault(CUnit* unit)
 		// "transport" is chosen by name, enabled or not.
 		SelectEntry(fleet != nullptr && !fleet->GetTransportedUnits().IsEmpty() ? TRANSPORT : REBASE);
 	}
-	else if (IsInIndex(MOVE_ORDER))
-		SelectEntry(MOVE_ORDER);
+	else if (IsInIndex(NAVAL_ORDERS_VIEW_MOVE_ORDER))
+		SelectEntry(NAVAL_ORDERS_VIEW_MOVE_ORDER);
 }
 
 bool CNavalOrdersView::AddOrder(COrder* order)

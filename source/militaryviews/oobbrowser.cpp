@@ -50,7 +50,7 @@ CString Localised(const char* key)
 	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
-void SetText(TWindow* window, const char* name, const CString& text)
+void OobBrowserSetText(TWindow* window, const char* name, const CString& text)
 {
 	if (CInstantTextBox* box = window != nullptr ? window->GetInstantTextBox(CString(name)) : nullptr)
 		box->SetText(text);
@@ -152,7 +152,7 @@ void FillOOBEntry(CSideMenuHost* owner, TWindow* entry, const CUnit& unit)
 		info += " ";
 		++shown;
 	}
-	SetText(entry, "unit_info", info);
+	OobBrowserSetText(entry, "unit_info", info);
 	if (CIcon* photo = entry->GetIcon(CString("leader_photo")))
 	{
 		const CString file = GetPortraitFile(LeaderOf(unit).GetPicture());
@@ -179,8 +179,8 @@ void FillOOBSubUnitEntry(CSideMenuHost* owner, TWindow* entry, const CSubUnit& s
 {
 	if (entry == nullptr)
 		return;
-	SetText(entry, "unit_name", subUnit.GetName());
-	SetText(entry, "unit_info", CString());
+	OobBrowserSetText(entry, "unit_name", subUnit.GetName());
+	OobBrowserSetText(entry, "unit_info", CString());
 	if (CIcon* counter = entry->GetIcon(CString("counter_type")))
 	{
 		const CString sprite = CString(CKyvBitmapFont::COUNTER_SPRITE_PREFIX) + subUnit.GetDefinition().GetKey();
@@ -205,7 +205,7 @@ void FillOOBLeaderEntry(CSideMenuHost* owner, TWindow* window, const CLeader& le
 	CString name = leader.GetRankTitle();
 	name += " ";
 	name += leader.GetName();
-	SetText(window, "leader_name", name);
+	OobBrowserSetText(window, "leader_name", name);
 	if (CIcon* rank = window->GetIcon(CString("leader_rank")))
 		rank->SetId(leader.GetRank() + 1);
 	if (CIcon* photo = window->GetIcon(CString("leader_photo")))
@@ -232,7 +232,7 @@ void FillOOBLeaderEntry(CSideMenuHost* owner, TWindow* window, const CLeader& le
 		info += " ";
 		info += Localised(unit->IsNavy() ? "SHIPS_LABEL" : "PLANES_LABEL");
 	}
-	SetText(window, "leader_info", info);
+	OobBrowserSetText(window, "leader_info", info);
 	// The trait entries are the rows of the screen's GUI, which the screen's unit panel
 	// host makes.
 	if (auto* fixed = dynamic_cast<CFixedWindow*>(window))
@@ -499,7 +499,7 @@ void COOBBrowser::Show()
 	CLocalisedText label(CString("OOB_LABEL"));
 	const CCountry* country = m_pOwner != nullptr ? m_pOwner->GetPlayerCountry() : nullptr;
 	label.AddStringArgument("COUNTRY_ADJ", country != nullptr ? country->GetTag().GetName() : CString());
-	SetText(window, "oob_label", label.Format(CSettings::GetTextSettings()));
+	OobBrowserSetText(window, "oob_label", label.Format(CSettings::GetTextSettings()));
 	SizeWindow();
 	m_pWindow->Show();
 	if (m_pList != nullptr)

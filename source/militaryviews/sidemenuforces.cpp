@@ -19,12 +19,12 @@
 
 namespace
 {
-CKyvGui* GuiOf(const CSideMenuHost* owner)
+CKyvGui* SideMenuForcesGuiOf(const CSideMenuHost* owner)
 {
 	return owner != nullptr ? owner->GetGui() : nullptr;
 }
 
-void SetText(TWindow* row, const char* name, const CString& text)
+void SideMenuForcesSetText(TWindow* row, const char* name, const CString& text)
 {
 	if (CInstantTextBox* box = row != nullptr ? row->GetInstantTextBox(CString(name)) : nullptr)
 		box->SetText(text);
@@ -62,7 +62,7 @@ void CBrowserUnitRow::Build(CSideMenuHost* owner, TWindow* row, CUnit* unit, CBu
                             CButtonObserver* select)
 {
 	m_Unit.Set(unit);
-	m_pGui = GuiOf(owner);
+	m_pGui = SideMenuForcesGuiOf(owner);
 	if (row == nullptr)
 		return;
 	m_pExpand = row->GetButton(CString("expand"));
@@ -73,9 +73,9 @@ void CBrowserUnitRow::Build(CSideMenuHost* owner, TWindow* row, CUnit* unit, CBu
 		m_pSelect->Attach(select);
 	if (unit == nullptr)
 		return;
-	SetText(row, "name", unit->GetName());
+	SideMenuForcesSetText(row, "name", unit->GetName());
 	const CProvince* location = unit->GetLocationProvince();
-	SetText(row, "location", location != nullptr ? location->GetSelectableName() : CString());
+	SideMenuForcesSetText(row, "location", location != nullptr ? location->GetSelectableName() : CString());
 	// A counter picture the graphics lack leaves the icon as its type made it.
 	const CString sprite = CString(CKyvBitmapFont::COUNTER_SPRITE_PREFIX) + unit->GetVisibleTypeName();
 	const CKyvGraphics* graphics = owner != nullptr ? owner->GetGraphics() : nullptr;
@@ -123,7 +123,7 @@ void CBrowserUnitRow::Select(CSideMenuHost* owner) const
 }
 
 CUnitBrowserEntry::CUnitBrowserEntry(CSideMenuHost* owner, CSideMenuForces* menu, CUnit* unit, int depth)
-    : CStandardlistboxItem(GuiOf(owner), nullptr, CString(ROW_TYPE)), m_pOwner(owner), m_pMenu(menu), m_Depth(depth)
+    : CStandardlistboxItem(SideMenuForcesGuiOf(owner), nullptr, CString(ROW_TYPE)), m_pOwner(owner), m_pMenu(menu), m_Depth(depth)
 {
 	m_Row.Build(owner, GetRowWindow(), unit, &m_ExpandGlue, &m_SelectGlue);
 	Update();
@@ -159,12 +159,12 @@ void CUnitBrowserEntry::ToggleExpanded()
 }
 
 CNavalBrowserEntry::CNavalBrowserEntry(CSideMenuHost* owner, CSideMenuForces* menu, const CString& rowType)
-    : CStandardlistboxItem(GuiOf(owner), nullptr, rowType), m_pOwner(owner), m_pMenu(menu)
+    : CStandardlistboxItem(SideMenuForcesGuiOf(owner), nullptr, rowType), m_pOwner(owner), m_pMenu(menu)
 {
 }
 
 CAirBrowserEntry::CAirBrowserEntry(CSideMenuHost* owner, CSideMenuForces* menu, const CString& rowType)
-    : CStandardlistboxItem(GuiOf(owner), nullptr, rowType), m_pOwner(owner), m_pMenu(menu)
+    : CStandardlistboxItem(SideMenuForcesGuiOf(owner), nullptr, rowType), m_pOwner(owner), m_pMenu(menu)
 {
 }
 
@@ -187,8 +187,8 @@ TBaseBrowserEntry<Base>::TBaseBrowserEntry(CSideMenuHost* owner, CSideMenuForces
     : Base(owner, menu, CString(ROW_TYPE)), m_pProvince(province)
 {
 	TWindow* row = this->GetRowWindow();
-	SetText(row, "name", province != nullptr ? province->GetSelectableName() : CString());
-	SetText(row, "size", FormatBaseSize(province, air));
+	SideMenuForcesSetText(row, "name", province != nullptr ? province->GetSelectableName() : CString());
+	SideMenuForcesSetText(row, "size", FormatBaseSize(province, air));
 }
 
 template class TBaseUnitBrowserEntry<CNavalBrowserEntry>;

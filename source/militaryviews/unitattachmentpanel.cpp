@@ -39,7 +39,7 @@ struct SAttachmentOrder
 	}
 };
 
-void SetIconFrame(TWindow* row, const char* name, int frame)
+void UnitAttachmentPanelSetIconFrame(TWindow* row, const char* name, int frame)
 {
 	if (CIcon* icon = row != nullptr ? row->GetIcon(CString(name)) : nullptr; icon != nullptr && icon->GetId() != frame)
 		icon->SetId(frame);
@@ -67,9 +67,9 @@ CUnitAttachmentEntry::CUnitAttachmentEntry(CUnitAttachmentPanel* panel, CUnitVie
 	if (CIcon* counter = row->GetIcon(CString("counter_type")))
 		counter->SetSpriteType(CString("GFX_counter_") + candidate->GetVisibleTypeName());
 	// The icons count their frames from 1.
-	SetIconFrame(row, "counter_size", candidate->GetEchelonSymbolIndex() + 1);
+	UnitAttachmentPanelSetIconFrame(row, "counter_size", candidate->GetEchelonSymbolIndex() + 1);
 	if (candidate->HasSubUnits() && candidate->GetHeadData() != nullptr && candidate->GetHeadData()->IsPride())
-		SetIconFrame(row, "unit_pride_star", 3);
+		UnitAttachmentPanelSetIconFrame(row, "unit_pride_star", 3);
 	if (TButton* assign = row->GetButton(CString("assign")))
 		assign->Attach(&m_AssignGlue);
 }

@@ -33,7 +33,7 @@ CString Colour(char letter)
 	return CString(COLOUR) + CString(std::string(1, letter).c_str());
 }
 
-void SetFrame(CIcon* icon, int frame)
+void UnitViewSetFrame(CIcon* icon, int frame)
 {
 	// The icons count their frames from 1.
 	if (icon != nullptr && icon->GetId() != frame + 1)
@@ -101,7 +101,7 @@ CUnitView::CUnitView(CUnit* unit, CUnitViewHost* host, bool editable)
 	// The counter of the unit's kind where the graphics have one; the interface's otherwise.
 	if (CIcon* counter = row->GetIcon(CString("counter_type")))
 		counter->SetSpriteType(CString("GFX_counter_") + unit->GetVisibleTypeName());
-	SetFrame(row->GetIcon(CString("counter_size")), unit->GetEchelonSymbolIndex() + 1);
+	UnitViewSetFrame(row->GetIcon(CString("counter_size")), unit->GetEchelonSymbolIndex() + 1);
 	Update();
 }
 
@@ -205,7 +205,7 @@ void CUnitView::Update()
 		SetButtonEnabled(only, !alone);
 		SetGadgetShown(only, !alone && IsShown());
 	}
-	SetFrame(m_Gadgets.activity, GetActivityFrame(unit));
+	UnitViewSetFrame(m_Gadgets.activity, GetActivityFrame(unit));
 	if (m_pLeaderPanel != nullptr)
 	{
 		if (m_pLeaderPanel->IsWindowShown())
@@ -230,8 +230,8 @@ void CUnitView::Update()
 	}
 	if (m_pPortraitLeader != &leader)
 		ShowPortrait();
-	SetFrame(m_Gadgets.orgBar, GetOrganisationBarFrame(unit));
-	SetFrame(m_Gadgets.strBar, GetBarFrame(unit.GetStrength().GetRaw(), unit.GetMaxStrength().GetRaw()));
+	UnitViewSetFrame(m_Gadgets.orgBar, GetOrganisationBarFrame(unit));
+	UnitViewSetFrame(m_Gadgets.strBar, GetBarFrame(unit.GetStrength().GetRaw(), unit.GetMaxStrength().GetRaw()));
 
 	// The leader can change only where the unit is free to take one.
 	bool leaderFree = unit.GetExpeditionaryOwner().IsNull() && !unit.IsRetreating() && !unit.IsInCombat();
@@ -245,7 +245,7 @@ void CUnitView::Update()
 	if (leaderFree && unit.IsArmy())
 		leaderFree = !unit.IsCarriedByNavy() && !unit.IsCarriedByAir();
 	SetButtonEnabled(m_Gadgets.leaderButton, leaderFree);
-	SetFrame(m_Gadgets.leaderTypes, leader.GetType() + 1);
+	UnitViewSetFrame(m_Gadgets.leaderTypes, leader.GetType() + 1);
 	// The flag shows only for an expeditionary force.
 	SetGadgetShown(m_Gadgets.expForce, !unit.GetExpeditionaryOwner().IsNull() && IsShown());
 }

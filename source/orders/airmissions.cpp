@@ -6,6 +6,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "defs/goodspool.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "map/building.h"
@@ -109,11 +110,6 @@ const SMission& Row(EAirMission mission)
 	return MISSIONS[static_cast<int>(mission)];
 }
 
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // The keyword ids of the missions, looked up once.
 struct SMissionKeywords
 {
@@ -184,7 +180,7 @@ bool HasBuildingModifier(int building, const char* key)
 {
 	const CBuilding* type = CBuildingDataBase::GetInstance().GetBuildingAt(building);
 	const CModifierDefinition* definition = type != nullptr ? type->GetModifierDefinition() : nullptr;
-	return definition != nullptr && definition->GetKeyword() != 0 && definition->GetKeyword() == Kw(key);
+	return definition != nullptr && definition->GetKeyword() != 0 && definition->GetKeyword() == GetOrAddKeywordId(key);
 }
 }  // namespace
 
@@ -893,7 +889,7 @@ void CAirConvoyRaid::Write(CWriter& writer) const
 {
 	CAirMission::Write(writer);
 	if (m_HoursToAttack != 0)
-		writer.WriteInt(Kw("hours_to_attack"), m_HoursToAttack);
+		writer.WriteInt(GetOrAddKeywordId("hours_to_attack"), m_HoursToAttack);
 }
 
 void CAirConvoyRaid::ReadToken(CReader& reader, int key)
@@ -1016,9 +1012,9 @@ void CAirInterceptOrder::Write(CWriter& writer) const
 {
 	CAirMission::Write(writer);
 	if (m_Enemy.Get() != nullptr)
-		writer.WriteId(Kw("enemy"), m_Enemy.GetId());
+		writer.WriteId(GetOrAddKeywordId("enemy"), m_Enemy.GetId());
 	if (m_pInterception != nullptr)
-		writer.WriteInt(Kw("interception"), m_pInterception->GetId());
+		writer.WriteInt(GetOrAddKeywordId("interception"), m_pInterception->GetId());
 }
 
 void CAirInterceptOrder::ReadToken(CReader& reader, int key)
@@ -1166,9 +1162,9 @@ void CAirPatrol::Write(CWriter& writer) const
 {
 	CAirMission::Write(writer);
 	if (m_Enemy.Get() != nullptr)
-		writer.WriteId(Kw("enemy"), m_Enemy.GetId());
+		writer.WriteId(GetOrAddKeywordId("enemy"), m_Enemy.GetId());
 	if (m_pLastPatrol != nullptr)
-		writer.WriteInt(Kw("last_patrol"), m_pLastPatrol->GetId());
+		writer.WriteInt(GetOrAddKeywordId("last_patrol"), m_pLastPatrol->GetId());
 }
 
 void CAirPatrol::ReadToken(CReader& reader, int key)

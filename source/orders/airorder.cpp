@@ -2,6 +2,7 @@
 
 #include "defs/defines.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "units/unitenvironment.h"
@@ -23,11 +24,6 @@ namespace
 // 2π and 3π/2 as the single-precision values the area geometry uses.
 constexpr float TWO_PI = 6.2831854820251465f;
 constexpr float THREE_HALVES_PI = 4.71238911151886f;
-
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
 
 CFixedPoint Define(CDefines::EMilitary key)
 {
@@ -116,7 +112,7 @@ void CAirOrder::Write(CWriter& writer) const
 {
 	COrder::Write(writer);
 	for (const CProvince* province : m_TargetProvinces)
-		writer.WriteInt(Kw("provinces"), province->GetId());
+		writer.WriteInt(GetOrAddKeywordId("provinces"), province->GetId());
 	const CSubUnitDataBase& database = GetSubUnitDataBase();
 	for (int index = 0; index < database.GetCount(); ++index)
 	{
@@ -127,7 +123,7 @@ void CAirOrder::Write(CWriter& writer) const
 		writer.WriteFixedPoint(definition.GetKeywordId(), CFixedPoint(wanted));
 	}
 	if (m_pCurrentTarget != nullptr)
-		writer.WriteInt(Kw("current_target"), m_pCurrentTarget->GetId());
+		writer.WriteInt(GetOrAddKeywordId("current_target"), m_pCurrentTarget->GetId());
 }
 
 void CAirOrder::ReadToken(CReader& reader, int key)

@@ -4,6 +4,7 @@
 // nuclear strike. Their classes are declared with the other missions in
 // orders/airmissions.h.
 
+#include "files/keywordtext.h"
 #include "orders/airmissions.h"
 
 #include "core/random.h"
@@ -39,11 +40,6 @@ enum EAirSupportDraw
 {
 	DRAW_NUKE_LOSS = 669, // the random third of a unit's strength loss to a nuclear strike
 };
-
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
 
 CFixedPoint MilitaryDefine(CDefines::EMilitary key)
 {
@@ -91,7 +87,7 @@ CFixedPoint AsPendingLoss(const CSubUnit& subUnit, const CFixedPoint& loss)
 }
 
 // The province's accumulated value of a modifier by its key (0 for a key of no modifier).
-CFixedPoint LocalModifier(const CProvince& province, const char* key)
+CFixedPoint AirSupportMissionsLocalModifier(const CProvince& province, const char* key)
 {
 	const CModifierDefinition* definition = CModifierDefinition::FindByKeyword(GetOrAddKeywordId(key));
 	return definition != nullptr ? province.GetLocalModifierValue(definition->GetIndex()) : CFixedPoint();
@@ -175,7 +171,7 @@ void CRebaseToCarrierMission::Write(CWriter& writer) const
 {
 	CAirMission::Write(writer);
 	if (!m_Carrier.IsNull())
-		writer.WriteId(Kw("carrier_target"), m_Carrier.GetId());
+		writer.WriteId(GetOrAddKeywordId("carrier_target"), m_Carrier.GetId());
 }
 
 void CRebaseToCarrierMission::ReadToken(CReader& reader, int key)
@@ -390,7 +386,7 @@ void CJoinAirOrder::FlyToUnitToJoin()
 		return;
 	CUnit* unit = GetUnit();
 	CProvince* destination = join->GetLocationProvince();
-	if (join->GetOrder() != nullptr && join->GetOrder()->GetOrderType() == Kw("rebase_air"))
+	if (join->GetOrder() != nullptr && join->GetOrder()->GetOrderType() == GetOrAddKeywordId("rebase_air"))
 		destination = join->GetOrder()->GetTargetProvince();
 	if (destination != nullptr && destination != unit->GetLocationProvince())
 		// The (possibly empty) result of the search: without a path the unit waits.
@@ -406,7 +402,7 @@ bool CJoinAirOrder::HourlyUpdate()
 		m_Join.Set(GetUnitToJoin());
 	CUnit* join = m_Join.Get();
 	if (join == nullptr || join->HasNoSubUnits() ||
-	    (join->GetOrder() != nullptr && join->GetOrder()->GetOrderType() == Kw("join_air")))
+	    (join->GetOrder() != nullptr && join->GetOrder()->GetOrderType() == GetOrAddKeywordId("join_air")))
 	{
 		ReturnToBase();
 		return false;
@@ -568,8 +564,8 @@ CProvince* CTransportSuppliesOrder::PickTarget()
 void CTransportSuppliesOrder::Write(CWriter& writer) const
 {
 	CAirMission::Write(writer);
-	writer.WriteFixedPoint(Kw("supplies"), m_Supplies);
-	writer.WriteFixedPoint(Kw("fuel"), m_Fuel);
+	writer.WriteFixedPoint(GetOrAddKeywordId("supplies"), m_Supplies);
+	writer.WriteFixedPoint(GetOrAddKeywordId("fuel"), m_Fuel);
 }
 
 void CTransportSuppliesOrder::ReadToken(CReader& reader, int key)
@@ -636,7 +632,7 @@ CFixedPoint CNukeMission::GetStrikeWeight(const CProvince& province, const CCoun
 	CFixedPoint weight = CFixedPoint(1);
 	if (province.IsCore(victim.GetTag()))
 	{
-		weight += LocalModifier(province, "ic");
+		weight += AirSupportMissionsLocalModifier(province, "ic");
 		if (victim.GetActingCapitalLocation() == &province)
 			weight = weight * CFixedPoint(2);
 	}
@@ -720,7 +716,7 @@ void CNukeMission::Strike(CProvince& province)
 void CNukeMission::Write(CWriter& writer) const
 {
 	CAirMission::Write(writer);
-	writer.WriteInt(Kw("nukes"), m_Nukes);
+	writer.WriteInt(GetOrAddKeywordId("nukes"), m_Nukes);
 }
 
 void CNukeMission::ReadToken(CReader& reader, int key)

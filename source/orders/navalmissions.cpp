@@ -1,10 +1,12 @@
 #include "orders/navalmissions.h"
 
 #include "country/country.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "country/convoy.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "units/unitenvironment.h"
@@ -23,13 +25,9 @@
 
 namespace
 {
+using PlayerText::Localise;
 // The kind number of a land battle in a province's list of combats.
 constexpr int LAND_COMBAT = 1;
-
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
 
 bool IsSea(const CProvince* province)
 {
@@ -45,11 +43,6 @@ CProvince* BaseProvinceOf(const CUnit& unit)
 bool HasNavalBase(const CProvince* province)
 {
 	return province != nullptr && province->GetNavalBaseLevel() > 0;
-}
-
-CString Localise(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
 // Out of combat, to a sea zone within range: the target rule of the sweeping and hunting
@@ -196,17 +189,17 @@ CPatrolOrder::~CPatrolOrder()
 
 int CPatrolOrder::GetOrderType() const
 {
-	return Kw("patrol");
+	return GetOrAddKeywordId("patrol");
 }
 
 void CPatrolOrder::Write(CWriter& writer) const
 {
 	CNavalOrder::Write(writer);
-	writer.WriteId(Kw("provinces"), m_Shadowed.GetId());
+	writer.WriteId(GetOrAddKeywordId("provinces"), m_Shadowed.GetId());
 	if (m_SweepIndex != 0)
-		writer.WriteInt(Kw("sweep"), m_SweepIndex);
+		writer.WriteInt(GetOrAddKeywordId("sweep"), m_SweepIndex);
 	if (m_ConvoyCountdown != 0)
-		writer.WriteInt(Kw("attack"), m_ConvoyCountdown);
+		writer.WriteInt(GetOrAddKeywordId("attack"), m_ConvoyCountdown);
 }
 
 void CPatrolOrder::ReadToken(CReader& reader, int key)
@@ -309,15 +302,15 @@ CString CPatrolOrder::GetShortDescription() const
 
 int CConvoyRaid::GetOrderType() const
 {
-	return Kw("convoy_raid");
+	return GetOrAddKeywordId("convoy_raid");
 }
 
 void CConvoyRaid::Write(CWriter& writer) const
 {
 	CNavalOrder::Write(writer);
-	writer.WriteInt(Kw("attack"), m_ConvoyCountdown);
+	writer.WriteInt(GetOrAddKeywordId("attack"), m_ConvoyCountdown);
 	if (m_SweepIndex != 0)
-		writer.WriteInt(Kw("sweep"), m_SweepIndex);
+		writer.WriteInt(GetOrAddKeywordId("sweep"), m_SweepIndex);
 }
 
 void CConvoyRaid::ReadToken(CReader& reader, int key)
@@ -364,14 +357,14 @@ bool CConvoyRaid::HourlyUpdate()
 
 int CNavalInterceptOrder::GetOrderType() const
 {
-	return Kw("intercept");
+	return GetOrAddKeywordId("intercept");
 }
 
 void CNavalInterceptOrder::Write(CWriter& writer) const
 {
 	CNavalOrder::Write(writer);
 	if (m_Pursued.Get() != nullptr)
-		writer.WriteId(Kw("provinces"), m_Pursued.GetId());
+		writer.WriteId(GetOrAddKeywordId("provinces"), m_Pursued.GetId());
 }
 
 void CNavalInterceptOrder::ReadToken(CReader& reader, int key)
@@ -483,16 +476,16 @@ CNavalSortieOrder::CNavalSortieOrder(CUnit* unit, CProvince* province) : CNavalO
 
 int CNavalSortieOrder::GetOrderType() const
 {
-	return Kw("sortie");
+	return GetOrAddKeywordId("sortie");
 }
 
 void CNavalSortieOrder::Write(CWriter& writer) const
 {
 	CNavalOrder::Write(writer);
-	writer.WriteInt(Kw("start"), m_pStart != nullptr ? m_pStart->GetId() : 0);
+	writer.WriteInt(GetOrAddKeywordId("start"), m_pStart != nullptr ? m_pStart->GetId() : 0);
 	for (const CProvince* waypoint : m_Waypoints)
-		writer.WriteInt(Kw("provinces"), waypoint->GetId());
-	writer.WriteInt(Kw("current"), m_pCurrent != nullptr ? m_pCurrent->GetId() : 0);
+		writer.WriteInt(GetOrAddKeywordId("provinces"), waypoint->GetId());
+	writer.WriteInt(GetOrAddKeywordId("current"), m_pCurrent != nullptr ? m_pCurrent->GetId() : 0);
 }
 
 void CNavalSortieOrder::ReadToken(CReader& reader, int key)
@@ -651,15 +644,15 @@ CConvoyEscortOrder::CConvoyEscortOrder(CUnit* unit, CProvince* province, const C
 
 int CConvoyEscortOrder::GetOrderType() const
 {
-	return Kw("convoy_escort");
+	return GetOrAddKeywordId("convoy_escort");
 }
 
 void CConvoyEscortOrder::Write(CWriter& writer) const
 {
 	CNavalOrder::Write(writer);
-	writer.WriteInt(Kw("province"), m_Destination);
-	writer.WriteBool(Kw("direction"), m_Direction);
-	writer.WriteId(Kw("convoy"), m_Convoy);
+	writer.WriteInt(GetOrAddKeywordId("province"), m_Destination);
+	writer.WriteBool(GetOrAddKeywordId("direction"), m_Direction);
+	writer.WriteId(GetOrAddKeywordId("convoy"), m_Convoy);
 }
 
 void CConvoyEscortOrder::ReadToken(CReader& reader, int key)
@@ -834,7 +827,7 @@ bool CConvoyEscortOrder::HourlyUpdate()
 
 int CNavalTransportOrder::GetOrderType() const
 {
-	return Kw("transport");
+	return GetOrAddKeywordId("transport");
 }
 
 bool CNavalTransportOrder::IsTargetValid() const
@@ -895,14 +888,14 @@ bool CarriesUnits(const CUnit& unit)
 
 int CNavalInvasionOrder::GetOrderType() const
 {
-	return Kw("invasion");
+	return GetOrAddKeywordId("invasion");
 }
 
 void CNavalInvasionOrder::Write(CWriter& writer) const
 {
 	CNavalOrder::Write(writer);
 	if (m_pLandingZone != nullptr)
-		writer.WriteInt(Kw("transport"), m_pLandingZone->GetId());
+		writer.WriteInt(GetOrAddKeywordId("transport"), m_pLandingZone->GetId());
 }
 
 void CNavalInvasionOrder::ReadToken(CReader& reader, int key)

@@ -4,6 +4,7 @@
 #include "country/country.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "units/unitenvironment.h"
@@ -22,23 +23,18 @@
 
 namespace
 {
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
-bool IsSea(const CProvince* province)
+bool NavalOrderIsSea(const CProvince* province)
 {
 	return province != nullptr && province->GetTemplate() != nullptr && !province->GetTemplate()->IsLand();
 }
 
-bool HasNavalBase(const CProvince& province)
+bool NavalOrderHasNavalBase(const CProvince& province)
 {
 	return province.GetNavalBaseLevel() > 0;
 }
 
 // The province the unit's base lies in, or null.
-CProvince* BaseProvinceOf(const CUnit& unit)
+CProvince* NavalOrderBaseProvinceOf(const CUnit& unit)
 {
 	const CUnitBase* base = unit.GetUnitBase();
 	return base != nullptr ? base->GetProvince() : nullptr;
@@ -52,7 +48,7 @@ void MoveToBaseOf(CUnit& unit, CProvince* target)
 		unit.JoinBase(base);
 }
 
-const CCountry* CountryOf(const CCountryTag& tag)
+const CCountry* NavalOrderCountryOf(const CCountryTag& tag)
 {
 	return tag.IsNull() ? nullptr : tag.GetCountry();
 }
@@ -80,9 +76,9 @@ CNavalOrder::CNavalOrder(CUnit* unit, CProvince* province) : COrder(unit, provin
 void CNavalOrder::Write(CWriter& writer) const
 {
 	COrder::Write(writer);
-	writer.WriteInt(Kw("capital"), m_Capital);
-	writer.WriteInt(Kw("sub_unit"), m_SubUnit);
-	writer.WriteInt(Kw("other"), m_Other);
+	writer.WriteInt(GetOrAddKeywordId("capital"), m_Capital);
+	writer.WriteInt(GetOrAddKeywordId("sub_unit"), m_SubUnit);
+	writer.WriteInt(GetOrAddKeywordId("other"), m_Other);
 }
 
 void CNavalOrder::ReadToken(CReader& reader, int key)
@@ -134,7 +130,7 @@ std::optional<bool> CNavalOrder::DecideByBaseAndCombat() const
 bool CNavalOrder::IsInBaseProvince() const
 {
 	const CUnit* unit = GetUnit();
-	const CProvince* base = BaseProvinceOf(*unit);
+	const CProvince* base = NavalOrderBaseProvinceOf(*unit);
 	return base != nullptr && unit->GetLocationProvince() == base;
 }
 
@@ -191,7 +187,7 @@ bool CNavalOrder::NeedsRepair() const
 void CNavalOrder::GoToNearestPort()
 {
 	CUnit* unit = GetUnit();
-	if (unit->IsInCombat() || unit->IsMoving() || !IsSea(unit->GetLocationProvince()))
+	if (unit->IsInCombat() || unit->IsMoving() || !NavalOrderIsSea(unit->GetLocationProvince()))
 		return;
 	if (CProvince* port = FindNearestPort(*unit))
 		SailTo(port);
@@ -219,8 +215,8 @@ CProvince* CNavalOrder::FindNearestPort(const CUnit& fleet)
 CUnit* CNavalOrder::FindEnemyFleet(CProvince* province) const
 {
 	const CUnit* unit = GetUnit();
-	const CCountry* country = CountryOf(unit->GetOwner());
-	if (country == nullptr || !IsSea(province) || province->GetUnits().IsEmpty())
+	const CCountry* country = NavalOrderCountryOf(unit->GetOwner());
+	if (country == nullptr || !NavalOrderIsSea(province) || province->GetUnits().IsEmpty())
 		return nullptr;
 	// The own combat value only once an enemy is there (an interception asks every hour
 	// about its zone and each neighbour, mostly empty).
@@ -249,17 +245,17 @@ CUnit* CNavalOrder::FindEnemyFleet(CProvince* province) const
 
 int CRebaseOrder::GetOrderType() const
 {
-	return Kw("rebase");
+	return GetOrAddKeywordId("rebase");
 }
 
 bool CRebaseOrder::IsTargetValid() const
 {
 	const CUnit* unit = GetUnit();
 	const CProvince* target = GetTargetProvince();
-	if (unit == nullptr || target == nullptr || unit->IsInCombat() || !HasNavalBase(*target) ||
+	if (unit == nullptr || target == nullptr || unit->IsInCombat() || !NavalOrderHasNavalBase(*target) ||
 	    !unit->CanEnterProvince(target))
 		return false;
-	const CCountry* controller = CountryOf(target->GetController());
+	const CCountry* controller = NavalOrderCountryOf(target->GetController());
 	return controller != nullptr && controller->IsFriend(unit->GetOwner(), false);
 }
 
@@ -304,14 +300,14 @@ bool CRebaseOrder::HourlyUpdate()
 
 int CReserveOrder::GetOrderType() const
 {
-	return Kw("reserves");
+	return GetOrAddKeywordId("reserves");
 }
 
 bool CReserveOrder::IsTargetValid() const
 {
 	const CUnit* unit = GetUnit();
 	const CProvince* target = GetTargetProvince();
-	return unit != nullptr && target != nullptr && !unit->IsInCombat() && HasNavalBase(*target) &&
+	return unit != nullptr && target != nullptr && !unit->IsInCombat() && NavalOrderHasNavalBase(*target) &&
 	       !unit->GetOwner().IsNull() && target->GetController() == unit->GetOwner() && IsTargetInRange();
 }
 
@@ -319,7 +315,7 @@ void CReserveOrder::Start()
 {
 	CUnit* unit = GetUnit();
 	CProvince* target = GetTargetProvince();
-	if (BaseProvinceOf(*unit) != target)
+	if (NavalOrderBaseProvinceOf(*unit) != target)
 		MoveToBaseOf(*unit, target);
 	if (!IsAtTarget())
 		ReturnToBase();
@@ -362,7 +358,7 @@ CJoinFleetOrder::~CJoinFleetOrder()
 
 int CJoinFleetOrder::GetOrderType() const
 {
-	return Kw("join_fleet");
+	return GetOrAddKeywordId("join_fleet");
 }
 
 CUnit* CJoinFleetOrder::FindFleetToJoin() const
@@ -373,7 +369,7 @@ CUnit* CJoinFleetOrder::FindFleetToJoin() const
 void CJoinFleetOrder::Write(CWriter& writer) const
 {
 	CNavalOrder::Write(writer);
-	writer.WriteId(Kw("join_fleet"), m_JoinFleet);
+	writer.WriteId(GetOrAddKeywordId("join_fleet"), m_JoinFleet);
 }
 
 void CJoinFleetOrder::ReadToken(CReader& reader, int key)

@@ -3,8 +3,10 @@
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "units/unitenvironment.h"
@@ -21,6 +23,7 @@
 
 namespace
 {
+using PlayerText::Localise;
 // The order kinds are the kind table's (defs/orderkinds.h): one index per kind for both.
 static_assert(COrder::KIND_COUNT == ORDER_KIND_COUNT);
 
@@ -43,21 +46,11 @@ enum EKind
 };
 
 // The combat kind of a land combat (CCombat::LAND).
-constexpr int LAND_COMBAT = 1;
+constexpr int ORDER_LAND_COMBAT = 1;
 
 int KindKeyword(int kind)
 {
 	return GetOrderKindKeywordId(kind);
-}
-
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
-CString Localise(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
 // The target's name as the short descriptions give it.
@@ -295,7 +288,7 @@ void CSupportAttackOrder::Write(CWriter& writer) const
 {
 	COrder::Write(writer);
 	if (m_Combat)
-		writer.WriteBool(Kw("combat"), true);
+		writer.WriteBool(GetOrAddKeywordId("combat"), true);
 }
 
 void CSupportAttackOrder::ReadToken(CReader& reader, int key)
@@ -345,7 +338,7 @@ bool CSupportAttackOrder::HourlyUpdate()
 	// Without a target (a save's id that named no province) there is nothing to support.
 	if (target == nullptr)
 		return false;
-	if (target->HasCombatOfType(LAND_COMBAT))
+	if (target->HasCombatOfType(ORDER_LAND_COMBAT))
 	{
 		if (!unit->IsMoving())
 		{

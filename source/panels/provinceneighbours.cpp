@@ -17,7 +17,7 @@
 
 namespace
 {
-CGui* GuiOf(CProvinceViewHost* screen)
+CGui* ProvinceNeighboursGuiOf(CProvinceViewHost* screen)
 {
 	return screen != nullptr ? screen->GetGui() : nullptr;
 }
@@ -40,7 +40,7 @@ const SAdjacency* FindAdjacency(const CProvince* province, int index)
 // --- CAdjMember ---------------------------------------------------------------------
 
 CAdjMember::CAdjMember(CProvinceViewHost* screen, int index)
-    : CStandardlistboxItem(GuiOf(screen), nullptr, CString(ROW_TYPE)), m_Index(index)
+    : CStandardlistboxItem(ProvinceNeighboursGuiOf(screen), nullptr, CString(ROW_TYPE)), m_Index(index)
 {
 }
 
@@ -99,7 +99,7 @@ bool CAdjMember::GetTooltip(CString& title, CString& body) const
 // --- CAlliedItem --------------------------------------------------------------------
 
 CAlliedItem::CAlliedItem(CProvinceViewHost* screen)
-    : CStandardlistboxItem(GuiOf(screen), nullptr, CString(ROW_TYPE)), m_pScreen(screen)
+    : CStandardlistboxItem(ProvinceNeighboursGuiOf(screen), nullptr, CString(ROW_TYPE)), m_pScreen(screen)
 {
 	if (TWindow* row = GetRowWindow())
 	{
@@ -111,7 +111,7 @@ CAlliedItem::CAlliedItem(CProvinceViewHost* screen)
 
 CAlliedItem::~CAlliedItem()
 {
-	CGui* gui = GuiOf(m_pScreen);
+	CGui* gui = ProvinceNeighboursGuiOf(m_pScreen);
 	if (m_pObjective != nullptr && GetRow() != nullptr && CGui::IsAlive(gui) && gui->IsLiveObject(GetRow()))
 		m_pObjective->Detach(&m_BoxGlue);
 }

@@ -74,7 +74,7 @@ CString LocalisedWith(const char* key, const char* argument, const CString& valu
 	return text.Format(CSettings::GetTextSettings());
 }
 
-CCountry* GetPlayerCountry()
+CCountry* ProvinceViewGetPlayerCountry()
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	return state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
@@ -132,7 +132,7 @@ int CProvinceView::GetPlayerIntel(const CProvince& province)
 
 namespace
 {
-CString GetDefiningFile(CProvinceViewHost* screen)
+CString ProvinceViewGetDefiningFile(CProvinceViewHost* screen)
 {
 	CKyvGui* gui = screen != nullptr ? screen->GetGui() : nullptr;
 	if (const CGuiType* type = gui != nullptr ? gui->FindType(CString(CProvinceView::WINDOW_TYPE)) : nullptr)
@@ -142,7 +142,7 @@ CString GetDefiningFile(CProvinceViewHost* screen)
 }
 }  // namespace
 
-CProvinceView::CProvinceView(CProvinceViewHost* screen) : CReloadableInterface(GetDefiningFile(screen)), m_pScreen(screen)
+CProvinceView::CProvinceView(CProvinceViewHost* screen) : CReloadableInterface(ProvinceViewGetDefiningFile(screen)), m_pScreen(screen)
 {
 	MakeWindow();
 }
@@ -583,7 +583,7 @@ void CProvinceView::ToggleCooperationList()
 		return;
 	}
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const CCountry* player = GetPlayerCountry();
+	const CCountry* player = ProvinceViewGetPlayerCountry();
 	if (state == nullptr || player == nullptr || m_pProvince == nullptr)
 		return;
 	// The allies in the list's order, but those of another faction while both have one.
@@ -806,7 +806,7 @@ void CProvinceView::GetBuildingTooltip(STooltip& tooltip, const char* listName, 
 		return;
 	}
 	const int maximum = built != nullptr ? built->GetMax().GetRaw() / 1000 : 0;
-	CCountry* player = GetPlayerCountry();
+	CCountry* player = ProvinceViewGetPlayerCountry();
 	if (gadget == row->GetButton())
 	{
 		tooltip.header = row->GetLabel();

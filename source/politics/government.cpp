@@ -1,6 +1,7 @@
 #include "politics/government.h"
 
 #include "defs/countrytag.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -12,12 +13,8 @@
 
 namespace
 {
+using PlayerText::Localise;
 const char* const NULL_GOVERNMENT_KEY = "nogovernment";
-
-CString Localise(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
 
 // For a subject, the text of key + "_vassal" when the texts have one; else the key itself.
 CString VassalVariant(const CString& key, bool vassal)

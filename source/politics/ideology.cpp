@@ -1,6 +1,7 @@
 #include "politics/ideology.h"
 
 #include "defs/modifierdefinition.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "log/logstream.h"
 #include "politics/faction.h"
@@ -16,11 +17,7 @@
 
 namespace
 {
-CString Localise(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
-
+using PlayerText::Localise;
 class CNullIdeologyGroup : public CIdeologyGroup
 {
 public:

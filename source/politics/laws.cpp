@@ -1,5 +1,6 @@
 #include "politics/laws.h"
 
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -8,11 +9,7 @@
 
 namespace
 {
-CString Localise(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
-
+using PlayerText::Localise;
 // The index the next law read gets: laws are numbered over all groups in file order.
 int g_NextLawIndex = 1;
 }  // namespace

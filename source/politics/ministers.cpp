@@ -1,6 +1,7 @@
 #include "politics/ministers.h"
 
 #include "defs/countrytag.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -17,6 +18,7 @@
 
 namespace
 {
+using PlayerText::Localise;
 // The largest minister id read so far; new ministers are numbered above it.
 unsigned g_IdCounter = 0;
 
@@ -166,11 +168,6 @@ void CMinister::Remove(const CCountryTag& tag)
 
 namespace
 {
-CString Localise(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
-
 const char* const NULL_POSITION_KEY = "noGovernmentPosition";
 const char* const NULL_TYPE_KEY = "noMinisterType";
 

@@ -36,7 +36,7 @@ bool InValidArea(const CProvince& province)
 	return area != nullptr && area->IsValid();
 }
 
-CKyvDate Now()
+CKyvDate RebellionManagerNow()
 {
 	return GetUnitEnvironment().GetCurrentDate();
 }
@@ -156,7 +156,7 @@ void CRebellionManager::DefectProvince(CCountry& country, CProvince& province)
 	if (country.GetTag().IsNull() || !country.Exists())
 		return;
 	const CCountryTag oldOwner = province.GetOwner();
-	const CKyvDate now = Now();
+	const CKyvDate now = RebellionManagerNow();
 	if (CCountry* owner = oldOwner.GetCountry())
 		owner->AddCasusBelliAgainst(country.GetTag());
 	province.SetOwner(country.GetTag(), now, true, false);
@@ -187,7 +187,7 @@ bool CRebellionManager::GrantIndependence(const CCountryTag& tag, const std::vec
 		return false;
 	const CCountryTag oppressorTag = first->GetOwner();
 	CCountry* oppressor = oppressorTag.GetCountry();
-	const CKyvDate now = Now();
+	const CKyvDate now = RebellionManagerNow();
 
 	for (int id : provinces)
 	{

@@ -52,7 +52,7 @@ namespace
 const char* const WRONG_FOLDER_TEXT = "The working directory doesn't seem to be correct.";
 
 // This machine's number in the id registry while no session has given it another.
-constexpr int LOCAL_MACHINE = 1;
+constexpr int STARTUP_LOCAL_MACHINE = 1;
 
 // Whether the folder holds a file ending in ".csv".
 bool HasCsvFile(const CString& folder)
@@ -627,7 +627,7 @@ int RunGame(int argc, char** argv)
 	// The intro movies need an outside player that this system does not have.
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Intro movies skipped: no movie player on this system\n";
 
-	InitIdRegistry(0, LOCAL_MACHINE);
+	InitIdRegistry(0, STARTUP_LOCAL_MACHINE);
 	RegisterCommandPrototypes();
 
 	CSettings& settings = CSettings::GetInstance();

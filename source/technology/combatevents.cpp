@@ -1,5 +1,6 @@
 #include "technology/combatevents.h"
 
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -9,12 +10,8 @@
 
 namespace
 {
+using PlayerText::Localise;
 CCombatEventDataBase* s_pInstance = nullptr;
-
-CString Localise(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
 
 // One tooltip line of a value: "<label>: " then green with "+" above 0, red otherwise.
 void AddTooltipLine(CString& text, const char* label, const CFixedPoint& value, bool percent)

@@ -1,6 +1,7 @@
 #include "technology/subunitdefinitions.h"
 
 #include "defs/directorysettings.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/builtinkey.h"
 #include "files/keywords.h"
@@ -22,6 +23,7 @@
 
 namespace
 {
+using PlayerText::Localise;
 // How a statistic is read and shown: its keyword, the localisation key of its line in
 // the statistics text (none for those not shown), the decimals shown, whether a
 // positive value is good (green), the localised unit after the value, and a display
@@ -102,11 +104,6 @@ constexpr const char* WELL_KNOWN_KEYS[CSubUnitDataBase::WELL_KNOWN_COUNT] = {
 	"transport_plane", "hq_brigade", "cavalry_brigade", "anti_tank_brigade", "light_armor_brigade", "transport_ship",
 	"submarine", "nuclear_submarine", "battleship", "battlecruiser", "heavy_cruiser", "light_cruiser", "destroyer",
 	"carrier"};
-
-CString Localise(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
 
 int TerrainCount()
 {

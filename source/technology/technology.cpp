@@ -1,5 +1,6 @@
 #include "technology/technology.h"
 
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -14,14 +15,10 @@
 
 namespace
 {
+using PlayerText::Localise;
 constexpr int MAX_DIFFICULTY = 100;
 constexpr int MAX_YEAR = 9999;
 constexpr int MAX_YEARS_PER_LEVEL = 100;
-
-CString Localise(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
 
 bool AtBlockEnd(CReader& reader)
 {

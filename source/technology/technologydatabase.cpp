@@ -1,6 +1,7 @@
 #include "technology/technologydatabase.h"
 
 #include "defs/directorysettings.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -14,14 +15,10 @@
 
 namespace
 {
-CTechnologyDataBase* s_pInstance = nullptr;
+using PlayerText::Localise;
+CTechnologyDataBase* s_TechnologyDatabasepInstance = nullptr;
 
-CString Localise(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
-
-bool AtBlockEnd(CReader& reader)
+bool TechnologyDatabaseAtBlockEnd(CReader& reader)
 {
 	const CToken& next = reader.PeekToken();
 	return next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE);
@@ -34,7 +31,7 @@ void ReadWords(CReader& reader, TWord onWord)
 	if (!reader.EnterBlock())
 		return;
 	CLexer& lexer = reader.GetLexer();
-	while (!AtBlockEnd(reader))
+	while (!TechnologyDatabaseAtBlockEnd(reader))
 	{
 		if (!lexer.ReadToken())
 			break;
@@ -80,7 +77,7 @@ class CTechnologyBuildingHooks final : public CBuildingTechnologyHooks
 public:
 	CTechnologyCategory* FindCategory(const CString& key) const override
 	{
-		return s_pInstance->FindCategory(key);
+		return s_TechnologyDatabasepInstance->FindCategory(key);
 	}
 	void ForgetBuildings() override { CTechnologyDataBase::ForgetBuildings(); }
 };
@@ -90,19 +87,19 @@ CTechnologyBuildingHooks* s_pBuildingHooks = new CTechnologyBuildingHooks;
 
 CTechnologyDataBase& CTechnologyDataBase::GetInstance()
 {
-	if (!s_pInstance)
+	if (!s_TechnologyDatabasepInstance)
 	{
-		s_pInstance = new CTechnologyDataBase();
+		s_TechnologyDatabasepInstance = new CTechnologyDataBase();
 		SetBuildingTechnologyHooks(s_pBuildingHooks);
 	}
-	return *s_pInstance;
+	return *s_TechnologyDatabasepInstance;
 }
 
 void CTechnologyDataBase::DestroyInstance()
 {
 	SetBuildingTechnologyHooks(nullptr);
-	delete s_pInstance;
-	s_pInstance = nullptr;
+	delete s_TechnologyDatabasepInstance;
+	s_TechnologyDatabasepInstance = nullptr;
 }
 
 CTechnologyDataBase::~CTechnologyDataBase()
@@ -112,15 +109,15 @@ CTechnologyDataBase::~CTechnologyDataBase()
 
 void CTechnologyDataBase::ForgetBuildings()
 {
-	if (s_pInstance)
-		for (CTechnology* technology : s_pInstance->m_Technologies)
+	if (s_TechnologyDatabasepInstance)
+		for (CTechnology* technology : s_TechnologyDatabasepInstance->m_Technologies)
 			technology->ForgetEnabledBuilding();
 }
 
 void CTechnologyDataBase::ForgetSubUnitTypes()
 {
-	if (s_pInstance)
-		for (CTechnology* technology : s_pInstance->m_Technologies)
+	if (s_TechnologyDatabasepInstance)
+		for (CTechnology* technology : s_TechnologyDatabasepInstance->m_Technologies)
 			technology->ForgetEnabledUnit();
 }
 
@@ -231,7 +228,7 @@ void CTechnologyDataBase::LoadCategoriesAndFolders(CReader& reader)
 	// Element 0 of both vectors is the null object, whatever the file holds.
 	AddNullCategory();
 	AddNullFolder();
-	while (!AtBlockEnd(reader) && reader.ReadNext())
+	while (!TechnologyDatabaseAtBlockEnd(reader) && reader.ReadNext())
 	{
 		const int key = reader.GetKey().GetId();
 		const bool theoretical = reader.IsKey(key, "theoretical");
@@ -263,7 +260,7 @@ int CTechnologyDataBase::LoadTechnologyFile(CReader& reader, const CString& path
 		m_TechnologyIndex.Add(&null);
 	}
 	int count = 0;
-	while (!AtBlockEnd(reader) && reader.ReadNext())
+	while (!TechnologyDatabaseAtBlockEnd(reader) && reader.ReadNext())
 	{
 		auto* technology = new CTechnology(reader.GetKey().GetString(), GetNumberOfTechnologies());
 		m_Technologies.push_back(technology);

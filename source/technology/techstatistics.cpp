@@ -1,6 +1,7 @@
 #include "technology/techstatistics.h"
 
 #include "defs/orderkinds.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -11,6 +12,7 @@
 
 namespace
 {
+using PlayerText::Localise;
 const char* const GREEN = "\xA7G";
 const char* const GREEN_PLUS = "\xA7G+";
 const char* const RED = "\xA7R";
@@ -45,7 +47,7 @@ struct SStatisticRow
 
 // In the order of ETechStatistic. The file keys and description keys are the data's
 // own spellings.
-constexpr SStatisticRow STATISTICS[TECH_STATISTIC_COUNT] = {
+constexpr SStatisticRow STechStatisticsTATISTICS[TECH_STATISTIC_COUNT] = {
 	{"ground_defence_effiency", "GDE_FROM_TECH", COLOUR_FIXED, true, 2, SUFFIX_PERCENT},
 	{"supply_transfer_cost", "SUPPLY_TRANSFER_COST_TECH", COLOUR_INVERTED, false, 2, SUFFIX_NONE},
 	{"supply_throughput", "SUPPLY_THROUGHPUT_TECH", COLOUR_SIGNED, true, 2, SUFFIX_PERCENT},
@@ -118,18 +120,13 @@ static_assert(sizeof(LINE_ORDER) / sizeof(LINE_ORDER[0]) == TECH_STATISTIC_COUNT
 // The order kinds are the kind table's: one index per kind for both.
 static_assert(CTechStatistics::ORDER_KIND_COUNT == ORDER_KIND_COUNT);
 
-CString Localise(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
-
 // The keyword ids of the statistics' file keys, looked up once.
 const std::array<int, TECH_STATISTIC_COUNT>& StatisticKeywords()
 {
 	static const std::array<int, TECH_STATISTIC_COUNT> keywords = [] {
 		std::array<int, TECH_STATISTIC_COUNT> ids{};
 		for (int statistic = 0; statistic < TECH_STATISTIC_COUNT; ++statistic)
-			ids[static_cast<size_t>(statistic)] = GetOrAddKeywordId(STATISTICS[statistic].key);
+			ids[static_cast<size_t>(statistic)] = GetOrAddKeywordId(STechStatisticsTATISTICS[statistic].key);
 		return ids;
 	}();
 	return keywords;
@@ -190,7 +187,7 @@ int CTechStatistics::FindStatistic(int keyword)
 
 const char* CTechStatistics::GetStatisticKey(ETechStatistic statistic)
 {
-	return STATISTICS[statistic].key;
+	return STechStatisticsTATISTICS[statistic].key;
 }
 
 int CTechStatistics::FindOrderKind(const CString& keyword)
@@ -341,7 +338,7 @@ CString CTechStatistics::GetEffectsText(int levels) const
 				text += Localise(line == LINE_ALLOW_ESCORTS ? "ALLOW_ESCORTS_TECH" : "LISTENING_STATION_TECH") + WHITE + "\n";
 			continue;
 		}
-		const SStatisticRow& row = STATISTICS[line];
+		const SStatisticRow& row = STechStatisticsTATISTICS[line];
 		const CFixedPoint stored = m_Values[static_cast<size_t>(line)];
 		if (stored == CFixedPoint())
 			continue;

@@ -1,5 +1,6 @@
 #include "technology/unitadjuster.h"
 
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/rangecheck.h"
 #include "files/reader.h"
@@ -8,11 +9,7 @@
 
 namespace
 {
-CString Localise(const char* key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
-
+using PlayerText::Localise;
 // x 100 for the percentages, with a 64-bit intermediate.
 CFixedPoint Percent(const CFixedPoint& value)
 {

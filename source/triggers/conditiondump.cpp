@@ -3,6 +3,7 @@
 #include "country/countrytag.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierkinds.h"
+#include "triggers/leaflines.h"
 #include "triggers/eventscope.h"
 #include "triggers/trigger.h"
 #include "triggers/triggeredmodifier.h"

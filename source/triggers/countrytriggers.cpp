@@ -3,6 +3,7 @@
 #include "country/country.h"
 #include "defs/settings.h"
 #include "defs/goodspool.h"
+#include "triggers/leaflines.h"
 #include "text/localisedtext.h"
 #include "triggers/eventscope.h"
 
@@ -11,12 +12,9 @@
 
 namespace
 {
+using LeafLines::ScopeCountry;
+using LeafLines::PickKey;
 const char WHITE_LINE_END[] = "\xA7W\n";
-
-CCountry* ScopeCountry(const CEventScope& scope)
-{
-	return scope._Country.GetCountry();
-}
 
 bool AtLeast(const CFixedPoint& figure, const CFixedPoint& value)
 {
@@ -53,14 +51,9 @@ CString Percent(const CFixedPoint& value)
 }
 
 // The key's text, the value in yellow and the suffix.
-CString KeyLine(const char* key, const CString& value, const char* suffix = WHITE_LINE_END)
+CString CountryTriggersKeyLine(const char* key, const CString& value, const char* suffix = WHITE_LINE_END)
 {
 	return CTrigger::Localise(key) + "\xA7Y" + value + suffix;
-}
-
-const char* PickKey(bool negated, const char* held, const char* opposite)
-{
-	return negated ? opposite : held;
 }
 
 // The key's text with VALUE (and COUNTRY, the scope country's tag) filled in.
@@ -92,7 +85,7 @@ bool CWarexhaustionTrigger::Evaluate(CEventScope& scope) const
 
 CString CWarexhaustionTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return KeyLine(PickKey(negated, "WAR_EXHAUSTION_MORE_THAN", "WAR_EXHAUSTION_LESS_THAN"), OneDecimal(_vValue));
+	return CountryTriggersKeyLine(PickKey(negated, "WAR_EXHAUSTION_MORE_THAN", "WAR_EXHAUSTION_LESS_THAN"), OneDecimal(_vValue));
 }
 
 bool CBlockadeTrigger::Evaluate(CEventScope& scope) const
@@ -103,7 +96,7 @@ bool CBlockadeTrigger::Evaluate(CEventScope& scope) const
 
 CString CBlockadeTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return KeyLine(PickKey(negated, "BLOCKADE_PENALTY_MORE_THAN", "BLOCKADE_PENALTY_LESS_THAN"), OneDecimal(_vValue));
+	return CountryTriggersKeyLine(PickKey(negated, "BLOCKADE_PENALTY_MORE_THAN", "BLOCKADE_PENALTY_LESS_THAN"), OneDecimal(_vValue));
 }
 
 bool CMaxManpowerTrigger::Evaluate(CEventScope& scope) const
@@ -115,7 +108,7 @@ bool CMaxManpowerTrigger::Evaluate(CEventScope& scope) const
 // The wording of this line is the other way round from "manpower": LESS when asked to hold.
 CString CMaxManpowerTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return KeyLine(PickKey(negated, "HAVE_LESS_MANPOWER_THEN_MAXIMUM", "HAVE_MORE_MANPOWER_THEN_MAXIMUM"),
+	return CountryTriggersKeyLine(PickKey(negated, "HAVE_LESS_MANPOWER_THEN_MAXIMUM", "HAVE_MORE_MANPOWER_THEN_MAXIMUM"),
 	               OneDecimal(_vValue), "%\xA7W\n");
 }
 
@@ -127,7 +120,7 @@ bool CManpowerTrigger::Evaluate(CEventScope& scope) const
 
 CString CManpowerTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return KeyLine(PickKey(negated, "HAVE_MORE_MANPOWER_THAN", "HAVE_LESS_MANPOWER_THAN"), OneDecimal(_vValue));
+	return CountryTriggersKeyLine(PickKey(negated, "HAVE_MORE_MANPOWER_THAN", "HAVE_LESS_MANPOWER_THAN"), OneDecimal(_vValue));
 }
 
 bool CManpowerPercentTrigger::Evaluate(CEventScope& scope) const
@@ -144,7 +137,7 @@ bool CManpowerPercentTrigger::Evaluate(CEventScope& scope) const
 
 CString CManpowerPercentTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return KeyLine(PickKey(negated, "HAVE_MORE_MANPOWERPERCENT_THAN", "HAVE_LESS_MANPOWERPERCENT_THAN"), Percent(_vValue),
+	return CountryTriggersKeyLine(PickKey(negated, "HAVE_MORE_MANPOWERPERCENT_THAN", "HAVE_LESS_MANPOWERPERCENT_THAN"), Percent(_vValue),
 	               "%\xA7W\n");
 }
 
@@ -156,7 +149,7 @@ bool CMaxManpowerGreaterThanTrigger::Evaluate(CEventScope& scope) const
 
 CString CMaxManpowerGreaterThanTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return KeyLine(PickKey(negated, "HAVE_MAX_MANPOWER_GREATER_THAN", "HAVE_MAX_MANPOWER_LESS_THAN"), OneDecimal(_vValue));
+	return CountryTriggersKeyLine(PickKey(negated, "HAVE_MAX_MANPOWER_GREATER_THAN", "HAVE_MAX_MANPOWER_LESS_THAN"), OneDecimal(_vValue));
 }
 
 // Counts ----------------------------------------------------------------------------------
@@ -169,7 +162,7 @@ bool CNumOfRevoltsTrigger::Evaluate(CEventScope& scope) const
 
 CString CNumOfRevoltsTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return KeyLine(PickKey(negated, "THEN_NUMBER_OF_REVOLTS_ARE_MORE_THAN", "THEN_NUMBER_OF_REVOLTS_ARE_LESS_THAN"),
+	return CountryTriggersKeyLine(PickKey(negated, "THEN_NUMBER_OF_REVOLTS_ARE_MORE_THAN", "THEN_NUMBER_OF_REVOLTS_ARE_LESS_THAN"),
 	               CString(_nValue));
 }
 
@@ -187,7 +180,7 @@ bool CNumOfRevoltsFractionTrigger::Evaluate(CEventScope& scope) const
 
 CString CNumOfRevoltsFractionTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return KeyLine(PickKey(negated, "THE_NUMBER_OF_REVOLT_FRACTION_IS_MORE_THAN", "THE_NUMBER_OF_REVOLT_FRACTION_IS_LESS_THAN"),
+	return CountryTriggersKeyLine(PickKey(negated, "THE_NUMBER_OF_REVOLT_FRACTION_IS_MORE_THAN", "THE_NUMBER_OF_REVOLT_FRACTION_IS_LESS_THAN"),
 	               Percent(_vValue), "\xA7W%\n");
 }
 
@@ -208,7 +201,7 @@ bool CNumOfCitiesTrigger::Evaluate(CEventScope& scope) const
 CString CNumOfCitiesTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 {
 	const CString value = _bThis || _bFrom ? CString(ReferenceCountry(*this, scope).GetTag()) : CString(_nValue);
-	return KeyLine(PickKey(negated, "HAVE_MORE_CITIES_THAN", "HAVE_LESS_CITIES_THAN"), value);
+	return CountryTriggersKeyLine(PickKey(negated, "HAVE_MORE_CITIES_THAN", "HAVE_LESS_CITIES_THAN"), value);
 }
 
 bool CNumOfPortsTrigger::Evaluate(CEventScope& scope) const
@@ -219,7 +212,7 @@ bool CNumOfPortsTrigger::Evaluate(CEventScope& scope) const
 
 CString CNumOfPortsTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return KeyLine(PickKey(negated, "HAVE_MORE_PORTS_THAN", "HAVE_LESS_PORTS_THAN"), CString(_nValue));
+	return CountryTriggersKeyLine(PickKey(negated, "HAVE_MORE_PORTS_THAN", "HAVE_LESS_PORTS_THAN"), CString(_nValue));
 }
 
 bool CTotalNumOfPortsTrigger::Evaluate(CEventScope& scope) const
@@ -230,7 +223,7 @@ bool CTotalNumOfPortsTrigger::Evaluate(CEventScope& scope) const
 
 CString CTotalNumOfPortsTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return KeyLine(PickKey(negated, "HAVE_MORE_TOTAL_PORTS_THAN", "HAVE_LESS_TOTAL_PORTS_THAN"), CString(_nValue));
+	return CountryTriggersKeyLine(PickKey(negated, "HAVE_MORE_TOTAL_PORTS_THAN", "HAVE_LESS_TOTAL_PORTS_THAN"), CString(_nValue));
 }
 
 // Stockpiles ------------------------------------------------------------------------------
@@ -362,5 +355,5 @@ bool CTotalICTrigger::Evaluate(CEventScope& scope) const
 
 CString CTotalICTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return KeyLine(PickKey(negated, "TOTAL_IC_MORE", "TOTAL_IC_LESS"), CString(_vValue.GetRaw() / 1000));
+	return CountryTriggersKeyLine(PickKey(negated, "TOTAL_IC_MORE", "TOTAL_IC_LESS"), CString(_vValue.GetRaw() / 1000));
 }

@@ -8,6 +8,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "map/province.h"
+#include "triggers/leaflines.h"
 #include "text/localisedtext.h"
 #include "triggers/aigoals.h"
 #include "triggers/eventscope.h"
@@ -18,6 +19,7 @@
 
 namespace
 {
+using LeafLines::PickKey;
 const char LINE_END[] = "\xA7W\n";
 
 CKyvDate Now()
@@ -33,17 +35,12 @@ int YearOf(int32_t hours)
 	return days / 365;
 }
 
-const char* PickKey(bool negated, const char* held, const char* opposite)
-{
-	return negated ? opposite : held;
-}
-
 CString TagText(const CCountryTag& tag)
 {
 	return CString(tag.GetTag());
 }
 
-CString Format(CLocalisedText& text)
+CString DateTriggersFormat(CLocalisedText& text)
 {
 	return text.Format(CSettings::GetTextSettings());
 }
@@ -54,7 +51,7 @@ const CProvince* Province(int32_t id)
 }
 
 // The diplomatic status of a country toward another, or null.
-const CDiplomacyStatus* StatusToward(const CCountryTag& from, const CCountryTag& toward)
+const CDiplomacyStatus* DateTriggersStatusToward(const CCountryTag& from, const CCountryTag& toward)
 {
 	const CCountry* country = from.GetCountry();
 	return country != nullptr ? country->GetRelation(toward.GetIndex()) : nullptr;
@@ -136,7 +133,7 @@ CString CMonthTrigger::GetToolTip(CEventScope&, bool negated, int) const
 		CKyvDate date = Now();
 		date.SetMonth(_nValue);
 		CLocalisedText text = date.GetMonthName(false);
-		name = Format(text);
+		name = DateTriggersFormat(text);
 	}
 	else
 		name = CString(_nValue);
@@ -151,13 +148,13 @@ bool CDateReachedTrigger::Evaluate(CEventScope&) const
 CString CDateReachedTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
 	CLocalisedText month = _Date.GetMonthName(false);
-	const CString monthName = Format(month);
+	const CString monthName = DateTriggersFormat(month);
 	char text[160];
 	std::snprintf(text, sizeof(text), "%d %s, %d", _Date.GetDayOfMonth() + 1, monthName.GetCharPtr(),
 	              YearOf(_Date.GetHourCount()));
 	CLocalisedText line{CString(PickKey(negated, "THE_DATE_IS_AFTER", "THE_DATE_IS_BEFORE"))};
 	line.AddStringArgument(CString("DATE"), CString(text));
-	return Format(line);
+	return DateTriggersFormat(line);
 }
 
 // Flags and variables --------------------------------------------------------------------
@@ -361,7 +358,7 @@ CCountryTag CRelationTrigger::GetOther(const CEventScope& scope) const
 
 bool CRelationTrigger::Evaluate(CEventScope& scope) const
 {
-	const CDiplomacyStatus* status = StatusToward(scope._Country, GetOther(scope));
+	const CDiplomacyStatus* status = DateTriggersStatusToward(scope._Country, GetOther(scope));
 	const int64_t value = status != nullptr ? status->GetValue().GetRaw() : 0;
 	return value >= static_cast<int64_t>(_nValue) * 1000;
 }
@@ -420,7 +417,7 @@ void CThreatTrigger::ReadToken(CReader& reader, int)
 
 bool CThreatTrigger::Evaluate(CEventScope& scope) const
 {
-	const CDiplomacyStatus* status = StatusToward(scope._Country, GetTag(scope));
+	const CDiplomacyStatus* status = DateTriggersStatusToward(scope._Country, GetTag(scope));
 	const int64_t threat = status != nullptr ? status->GetThreat().GetRaw() : 0;
 	return threat >= static_cast<int64_t>(_nValue) * 1000;
 }
@@ -431,7 +428,7 @@ CString CThreatTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 	text.AddStringArgument(CString("COUNTRY"), TagText(scope._Country));
 	text.AddStringArgument(CString("TARGET_COUNTRY"), TagText(GetTag(scope)));
 	text.AddStringArgument(CString("VALUE"), CString(_nValue));
-	return Format(text);
+	return DateTriggersFormat(text);
 }
 
 bool CIsThreatendTrigger::Evaluate(CEventScope& scope) const
@@ -440,7 +437,7 @@ bool CIsThreatendTrigger::Evaluate(CEventScope& scope) const
 	if (country == nullptr)
 		return false;
 	for (const CCountryTag& neighbour : country->GetNeighbours())
-		if (const CDiplomacyStatus* status = StatusToward(scope._Country, neighbour))
+		if (const CDiplomacyStatus* status = DateTriggersStatusToward(scope._Country, neighbour))
 			if (status->GetThreat().GetRaw() >= _vValue.GetRaw())
 				return true;
 	return false;
@@ -452,7 +449,7 @@ CString CIsThreatendTrigger::GetToolTip(CEventScope& scope, bool negated, int) c
 	CLocalisedText text{CString(PickKey(negated, "IS_THREATEND_TRIGGER", "IS_NOT_THREATEND_TRIGGER"))};
 	text.AddStringArgument(CString("COUNTRY"), country != nullptr ? country->GetTagString() : TagText(scope._Country));
 	text.AddStringArgument(CString("VALUE"), CString(_vValue));
-	return Format(text);
+	return DateTriggersFormat(text);
 }
 
 // The factory's entry ----------------------------------------------------------------------

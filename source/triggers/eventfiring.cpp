@@ -1,6 +1,7 @@
 #include "triggers/eventfiring.h"
 
 #include "core/installed.h"
+#include "triggers/leaflines.h"
 
 CEventFiring& GetEventFiring()
 {

@@ -8,6 +8,7 @@
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "triggers/leaflines.h"
 #include "triggers/triggerenvironment.h"
 #include "units/unit.h"
 

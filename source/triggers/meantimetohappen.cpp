@@ -5,6 +5,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "log/logstream.h"
+#include "triggers/leaflines.h"
 
 #include <algorithm>
 #include <cstdlib>

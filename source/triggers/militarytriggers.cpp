@@ -4,6 +4,7 @@
 #include "defs/settings.h"
 #include "map/province.h"
 #include "politics/strategicwarfare.h"
+#include "triggers/leaflines.h"
 #include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
 #include "triggers/aigoals.h"
@@ -16,6 +17,8 @@
 
 namespace
 {
+using LeafLines::ScopeCountry;
+using LeafLines::PickKey;
 // The combat kinds of the game state's last-battle figures.
 constexpr int LAND_BATTLE = 1;
 constexpr int NAVAL_BATTLE = 2;
@@ -32,11 +35,6 @@ CFixedPoint CountSubUnitsOfType(const CCountry& country, const CSubUnitDefinitio
 	return total;
 }
 
-CCountry* ScopeCountry(const CEventScope& scope)
-{
-	return scope._Country.GetCountry();
-}
-
 const CProvince* ScopeProvince(const CEventScope& scope)
 {
 	if (scope._nProvince == 0)
@@ -48,11 +46,6 @@ const CProvince* ScopeProvince(const CEventScope& scope)
 int32_t WholePart(const CFixedPoint& value)
 {
 	return value.GetRaw() / 1000;
-}
-
-const char* PickKey(bool negated, const char* held, const char* opposite)
-{
-	return negated ? opposite : held;
 }
 
 // The key's text, then the value in yellow.

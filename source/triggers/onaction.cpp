@@ -1,6 +1,7 @@
 #include "triggers/onaction.h"
 
 #include "core/leadingint.h"
+#include "triggers/leaflines.h"
 #include "triggers/eventfiring.h"
 #include "files/lexer.h"
 #include "files/reader.h"

@@ -12,6 +12,7 @@
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "map/region.h"
+#include "triggers/leaflines.h"
 #include "text/localisedtext.h"
 #include "triggers/aigoals.h"
 #include "triggers/eventscope.h"
@@ -20,13 +21,9 @@
 
 namespace
 {
-const char YELLOW[] = "\xA7Y";
+using LeafLines::PickKey;
+const char PROVINCE_FEATURE_TRIGGERS_YELLOW[] = "\xA7Y";
 const char WHITE[] = "\xA7W";
-
-const char* PickKey(bool negated, const char* held, const char* opposite)
-{
-	return negated ? opposite : held;
-}
 
 // A province of the scope, or null when the scope has none (id 0) or the table lacks it.
 CProvince* ProvinceOrNone(const CEventScope& scope)
@@ -47,7 +44,7 @@ bool Above(const CFixedPoint& figure, int32_t value)
 
 CString ThresholdLine(const char* key, int32_t value)
 {
-	return CTrigger::Localise(key) + YELLOW + CString(value) + WHITE + "\n";
+	return CTrigger::Localise(key) + PROVINCE_FEATURE_TRIGGERS_YELLOW + CString(value) + WHITE + "\n";
 }
 
 bool HasUnitOf(const CProvince& province, const CCountryTag& country)
@@ -61,7 +58,7 @@ bool HasUnitOf(const CProvince& province, const CCountryTag& country)
 // The province's name followed by the key's text and the named thing in yellow.
 CString ProvinceIsLine(const CEventScope& scope, const char* key, const CString& name)
 {
-	return CString(YELLOW) + ScopeProvinceName(scope) + WHITE + CTrigger::Localise(key) + YELLOW + name + WHITE + "\n";
+	return CString(PROVINCE_FEATURE_TRIGGERS_YELLOW) + ScopeProvinceName(scope) + WHITE + CTrigger::Localise(key) + PROVINCE_FEATURE_TRIGGERS_YELLOW + name + WHITE + "\n";
 }
 }  // namespace
 
@@ -75,7 +72,7 @@ bool CPortTrigger::Evaluate(CEventScope& scope) const
 
 CString CPortTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 {
-	return Localise(_bValue != negated ? "HAVE_A_PORT_IN" : "HAVE_NOT_A_IN") + YELLOW + ScopeProvinceName(scope) + WHITE + "\n";
+	return Localise(_bValue != negated ? "HAVE_A_PORT_IN" : "HAVE_NOT_A_IN") + PROVINCE_FEATURE_TRIGGERS_YELLOW + ScopeProvinceName(scope) + WHITE + "\n";
 }
 
 bool CIsBlockadedTrigger::Evaluate(CEventScope& scope) const
@@ -86,7 +83,7 @@ bool CIsBlockadedTrigger::Evaluate(CEventScope& scope) const
 
 CString CIsBlockadedTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 {
-	return CString(YELLOW) + ScopeProvinceName(scope) + WHITE + " " +
+	return CString(PROVINCE_FEATURE_TRIGGERS_YELLOW) + ScopeProvinceName(scope) + WHITE + " " +
 	       Localise(_bValue != negated ? "HAVE_BLOCKADE_IN" : "HAVE_NO_BLOCKADED") + "\n";
 }
 
@@ -103,7 +100,7 @@ bool CHasProvinceFlagTrigger::Evaluate(CEventScope& scope) const
 
 CString CHasProvinceFlagTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return Localise(PickKey(negated, "HAVE_PROVINCE_FLAG", "HAVE_NOT_PROVINCE_FLAG")) + "'" + YELLOW + _FlagName + WHITE + "'\n";
+	return Localise(PickKey(negated, "HAVE_PROVINCE_FLAG", "HAVE_NOT_PROVINCE_FLAG")) + "'" + PROVINCE_FEATURE_TRIGGERS_YELLOW + _FlagName + WHITE + "'\n";
 }
 
 // Modifiers and buildings ------------------------------------------------------------------------
@@ -126,7 +123,7 @@ bool CHasProvinceModifierTrigger::Evaluate(CEventScope& scope) const
 CString CHasProvinceModifierTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
 	const CString name = _pModifier != nullptr ? _pModifier->GetName() : _Name;
-	return Localise(PickKey(negated, "HAVE_THE_PROVINCE_MODIFIER", "DONT_HAVE_THE_PROVICEN_MODIFIER")) + YELLOW + name + WHITE + "\n";
+	return Localise(PickKey(negated, "HAVE_THE_PROVINCE_MODIFIER", "DONT_HAVE_THE_PROVICEN_MODIFIER")) + PROVINCE_FEATURE_TRIGGERS_YELLOW + name + WHITE + "\n";
 }
 
 void CHasBuildingTrigger::ReadValue(CToken value)
@@ -150,8 +147,8 @@ bool CHasBuildingTrigger::Evaluate(CEventScope& scope) const
 CString CHasBuildingTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 {
 	CLocalisedText text{CString(PickKey(negated, "HAVE_A_X_INY", "DONT_HAVE_A_X_INY"))};
-	text.AddStringArgument(CString("X"), CString(YELLOW) + (_pBuilding != nullptr ? _pBuilding->GetName() : _Name) + WHITE);
-	text.AddStringArgument(CString("Y"), CString(YELLOW) + ScopeProvinceName(scope) + WHITE);
+	text.AddStringArgument(CString("X"), CString(PROVINCE_FEATURE_TRIGGERS_YELLOW) + (_pBuilding != nullptr ? _pBuilding->GetName() : _Name) + WHITE);
+	text.AddStringArgument(CString("Y"), CString(PROVINCE_FEATURE_TRIGGERS_YELLOW) + ScopeProvinceName(scope) + WHITE);
 	return text.Format(CSettings::GetTextSettings()) + "\n";
 }
 
@@ -174,8 +171,8 @@ bool CBuildingTrigger::Evaluate(CEventScope& scope) const
 
 CString CBuildingTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return CString(YELLOW) + (_pBuilding != nullptr ? _pBuilding->GetName() : CString()) + WHITE +
-	       Localise(PickKey(negated, "BUILDING_AT_LEAST", "BUILDING_LOWER_THAN")) + YELLOW + CString(_nValue) + WHITE + "\n";
+	return CString(PROVINCE_FEATURE_TRIGGERS_YELLOW) + (_pBuilding != nullptr ? _pBuilding->GetName() : CString()) + WHITE +
+	       Localise(PickKey(negated, "BUILDING_AT_LEAST", "BUILDING_LOWER_THAN")) + PROVINCE_FEATURE_TRIGGERS_YELLOW + CString(_nValue) + WHITE + "\n";
 }
 
 // Geography ---------------------------------------------------------------------------------------
@@ -297,17 +294,17 @@ bool CUnitsInProvinceTrigger::Evaluate(CEventScope& scope) const
 
 CString CUnitsInProvinceTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 {
-	const CString province = CString(YELLOW) + ScopeProvinceName(scope) + WHITE;
+	const CString province = CString(PROVINCE_FEATURE_TRIGGERS_YELLOW) + ScopeProvinceName(scope) + WHITE;
 	if (_bThis || _bFrom)
 	{
 		CLocalisedText text{CString(PickKey(negated, "HAVE_UNITS_IN", "HAVE_NO_UNITS_IN"))};
 		text.AddStringArgument(CString("PROVINCE"), province);
-		text.AddStringArgument(CString("COUNTRY"), CString(YELLOW) + ChosenCountry(scope).GetTag() + WHITE);
+		text.AddStringArgument(CString("COUNTRY"), CString(PROVINCE_FEATURE_TRIGGERS_YELLOW) + ChosenCountry(scope).GetTag() + WHITE);
 		return text.Format(CSettings::GetTextSettings()) + WHITE + "\n";
 	}
 	CLocalisedText text{CString(PickKey(negated, "HAVE_MORE_UNITS_IN_THAN", "HAVE_LESS_UNITS_IN_THAN"))};
 	text.AddStringArgument(CString("PROVINCE"), province);
-	return text.Format(CSettings::GetTextSettings()) + YELLOW + CString(_nValue) + WHITE + "\n";
+	return text.Format(CSettings::GetTextSettings()) + PROVINCE_FEATURE_TRIGGERS_YELLOW + CString(_nValue) + WHITE + "\n";
 }
 
 void CUnitsInProvinceTrigger::AddAIGoals(CAIGoals&, CEventScope&, bool, int) const

@@ -7,6 +7,7 @@
 #include "map/provincetemplate.h"
 #include "rebels/rebelfaction.h"
 #include "rebels/rebeltype.h"
+#include "triggers/leaflines.h"
 #include "text/localisedtext.h"
 #include "triggers/aigoals.h"
 #include "triggers/eventscope.h"
@@ -16,11 +17,7 @@
 
 namespace
 {
-const char* PickKey(bool negated, const char* held, const char* opposite)
-{
-	return negated ? opposite : held;
-}
-
+using LeafLines::PickKey;
 // The key of a yes/no condition: the first when the line asks for the property.
 const char* PickYesNoKey(bool value, bool negated, const char* held, const char* opposite)
 {

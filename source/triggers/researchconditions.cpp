@@ -7,6 +7,7 @@
 #include "country/country.h"
 #include "defs/settings.h"
 #include "files/reader.h"
+#include "triggers/leaflines.h"
 #include "text/localisedtext.h"
 #include "triggers/eventscope.h"
 #include "triggers/trigger.h"

@@ -5,6 +5,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/region.h"
+#include "triggers/leaflines.h"
 #include "triggers/triggerenvironment.h"
 
 #include <cstring>

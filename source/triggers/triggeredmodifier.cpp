@@ -4,6 +4,7 @@
 #include "defs/countrytag.h"
 #include "files/keywords.h"
 #include "files/reader.h"
+#include "triggers/leaflines.h"
 #include "triggers/eventscope.h"
 
 // CTriggeredModifier --------------------------------------------------------------------

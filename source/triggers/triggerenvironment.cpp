@@ -3,6 +3,7 @@
 #include "core/installed.h"
 #include "core/string.h"
 #include "defs/flags.h"
+#include "triggers/leaflines.h"
 #include "units/subunit.h"
 
 CFlags& CTriggerEnvironment::GetGlobalFlags()

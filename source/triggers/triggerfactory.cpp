@@ -2,6 +2,7 @@
 
 #include "files/keywords.h"
 #include "files/reader.h"
+#include "triggers/leaflines.h"
 #include "triggers/triggerenvironment.h"
 #include "log/logstream.h"
 #include "map/building.h"

@@ -1,6 +1,7 @@
 #include "units/leader.h"
 
 #include "defs/defines.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/builtinkey.h"
 #include "files/keywords.h"
@@ -18,6 +19,7 @@
 
 namespace
 {
+using PlayerText::Localise;
 // The next free leader id.
 unsigned g_LeaderIdCounter = 1;
 // The shared null leader; never destroyed, so that units destroyed at exit may still
@@ -40,12 +42,7 @@ constexpr const char* RANK_TITLE_KEYS[3][5] = {
 	{"INACTIVE", "AIR_RANK1", "AIR_RANK2", "AIR_RANK3", "AIR_RANK4"},
 };
 
-CString Text(const char* key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
-
-int Kw(const char* text)
+int LeaderKw(const char* text)
 {
 	return GetKeywordId(text);
 }
@@ -76,7 +73,7 @@ CNullLeader* GetNullLeader()
 
 CNullLeader::CNullLeader() : CLeader(SNullTag{})
 {
-	SetName(Text("NO_LEADER"));
+	SetName(Localise("NO_LEADER"));
 }
 
 CLeader::CLeader() : m_pHistory(MakeHistory(this)), m_Picture("empty_position")
@@ -133,11 +130,11 @@ CFixedPoint CLeader::GetRankFactor(int rank)
 
 void CLeader::Write(CWriter& writer) const
 {
-	writer.WriteInt(Kw("rank"), m_Rank);
+	writer.WriteInt(LeaderKw("rank"), m_Rank);
 	if (m_Skill != m_DataSkill)
-		writer.WriteInt(Kw("skill"), m_Skill);
+		writer.WriteInt(LeaderKw("skill"), m_Skill);
 	if (m_Experience != m_DataExperience)
-		writer.WriteFixedPoint(Kw("experience"), m_Experience);
+		writer.WriteFixedPoint(LeaderKw("experience"), m_Experience);
 }
 
 void CLeader::ReadToken(CReader& reader, int key)
@@ -350,7 +347,7 @@ const char* CLeader::GetRankTitleKey() const
 
 CString CLeader::GetRankTitle() const
 {
-	return Text(GetRankTitleKey());
+	return Localise(GetRankTitleKey());
 }
 
 CString CLeader::GetTooltip() const
@@ -362,25 +359,25 @@ CString CLeader::GetTooltip() const
 	if (m_pUnit != nullptr && (m_pUnit->IsNavy() || m_pUnit->IsAir()))
 	{
 		const int limit = GetCommandLimit(*m_pUnit);
-		text += Text("LEADER_COMMAND_SIZE");
+		text += Localise("LEADER_COMMAND_SIZE");
 		text += limit >= m_pUnit->GetSubUnitCount() ? " \xA7G" : " \xA7R";
 		text += CString(limit);
 		text += " ";
-		text += Text(m_pUnit->IsNavy() ? "SHIPS_LABEL" : "PLANES_LABEL");
+		text += Localise(m_pUnit->IsNavy() ? "SHIPS_LABEL" : "PLANES_LABEL");
 		text += "\xA7W\n";
 	}
 	if (IsSea())
 	{
-		text += Text("LEADER_POSITIONING");
+		text += Localise("LEADER_POSITIONING");
 		text += " \xA7Y";
 		text += CString((GetPositioning() * CFixedPoint(100)).GetTruncated());
 		text += "%\xA7W\n";
 	}
-	text += Text("LEADER_SKILL");
+	text += Localise("LEADER_SKILL");
 	text += " \xA7Y";
 	text += CString(m_Skill);
 	text += "\xA7W\n";
-	text += Text("LEADER_XP");
+	text += Localise("LEADER_XP");
 	text += " \xA7Y";
 	text += CString(Multiply(GetExperienceProgress(), CFixedPoint(100)), 2);
 	text += "%\xA7W\n";

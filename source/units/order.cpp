@@ -2,6 +2,7 @@
 
 #include "core/random.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "log/logstream.h"
@@ -14,11 +15,6 @@ namespace
 {
 // The kind index of the null order in the kind table.
 constexpr int KIND_NONE = 0;
-
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
 
 TOrderMaker g_OrderMaker = nullptr;
 }  // namespace
@@ -71,16 +67,16 @@ int COrder::GetKindIndex() const
 void COrder::Write(CWriter& writer) const
 {
 	if (m_pProvince != nullptr)
-		writer.WriteInt(Kw("province"), m_pProvince->GetId());
+		writer.WriteInt(GetOrAddKeywordId("province"), m_pProvince->GetId());
 	if (!m_Target.IsNull())
-		writer.WriteId(Kw("target"), m_Target);
-	writer.WriteInt(Kw("stance"), m_Stance);
-	writer.WriteString(Kw("start_date"), m_StartDate.ToString());
-	writer.WriteString(Kw("death_date"), m_EndDate.ToString());
-	writer.WriteBool(Kw("return_to_base"), m_ReturnToBase);
-	writer.WriteInt(Kw("time"), m_Time);
-	writer.WriteInt(Kw("priority"), m_Priority);
-	writer.WriteFixedPoint(Kw("stop"), m_StopLimit);
+		writer.WriteId(GetOrAddKeywordId("target"), m_Target);
+	writer.WriteInt(GetOrAddKeywordId("stance"), m_Stance);
+	writer.WriteString(GetOrAddKeywordId("start_date"), m_StartDate.ToString());
+	writer.WriteString(GetOrAddKeywordId("death_date"), m_EndDate.ToString());
+	writer.WriteBool(GetOrAddKeywordId("return_to_base"), m_ReturnToBase);
+	writer.WriteInt(GetOrAddKeywordId("time"), m_Time);
+	writer.WriteInt(GetOrAddKeywordId("priority"), m_Priority);
+	writer.WriteFixedPoint(GetOrAddKeywordId("stop"), m_StopLimit);
 }
 
 CProvince* COrder::ReadProvince(CReader& reader)

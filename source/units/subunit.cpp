@@ -29,7 +29,7 @@ const CFixedPoint MAX_EXPERIENCE = CFixedPoint(100);
 const CFixedPoint MAX_READ_ORGANISATION = CFixedPoint(1000);
 
 // value x factor / 1000 with a 64-bit intermediate.
-CFixedPoint Multiply(const CFixedPoint& value, const CFixedPoint& factor) { return value * factor; }
+CFixedPoint SubUnitMultiply(const CFixedPoint& value, const CFixedPoint& factor) { return value * factor; }
 
 // The component's block: "{ <level> <progress> }". Binary streams carry the progress as
 // its raw thousandths, as every fixed-point value.
@@ -528,7 +528,7 @@ CFixedPoint CSubUnit::GetMaxStrength(bool atWarToo, bool always) const
 	CFixedPoint value = m_pDefinition->GetMaxStrength();
 	if (m_IsReserve)
 		if (const CCountry* country = GetCountry(); country != nullptr && IsReserveReduced(*country, atWarToo, always))
-			value = Multiply(value,
+			value = SubUnitMultiply(value,
 			                 CFixedPoint(1) + GetUnitEnvironment().GetModifierValue(*country, "reserves_penalty_size"));
 	const CFixedPoint least = CFixedPoint::FromRaw(1);
 	return value < least ? least : value;

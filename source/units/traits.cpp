@@ -1,5 +1,6 @@
 #include "units/traits.h"
 
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -13,6 +14,7 @@
 
 namespace
 {
+using PlayerText::Localise;
 struct SEffect
 {
 	const char* m_Keyword;
@@ -58,11 +60,6 @@ bool IsEffectType(int type)
 	return type >= 0 && type < TRAIT_EFFECT_COUNT;
 }
 
-CString Text(const char* key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
-
 CNullTrait* g_pNullTrait = nullptr;
 CTraitDataBase* g_pTraitDataBase = nullptr;
 }  // namespace
@@ -70,7 +67,7 @@ CTraitDataBase* g_pTraitDataBase = nullptr;
 // CTrait -------------------------------------------------------------------------------------
 
 CTrait::CTrait(const CString& key, int index)
-	: m_Key(key), m_Name(Text(key.GetCharPtr())), m_KeywordId(GetOrAddKeywordId(key)), m_Index(index)
+	: m_Key(key), m_Name(Localise(key.GetCharPtr())), m_KeywordId(GetOrAddKeywordId(key)), m_Index(index)
 {
 }
 
@@ -125,7 +122,7 @@ CString CTrait::GetDescription() const
 	CString text;
 	const char* key = GetEffectDescriptionKey(m_EffectType);
 	if (*key != '\0')
-		text = Text(key);
+		text = Localise(key);
 	const CFixedPoint judged = IsGoodWhenNegative(m_EffectType) ? -m_EffectValue : m_EffectValue;
 	text += judged > CFixedPoint() ? " \xA7G" : " \xA7R";
 	if (m_EffectValue > CFixedPoint())

@@ -4,6 +4,7 @@
 // retreat choice draws its one random bonus from the game random, so that every machine
 // of a multiplayer game picks the same province.
 
+#include "core/fixedvalues.h"
 #include "units/unit.h"
 
 #include "core/random.h"
@@ -29,7 +30,7 @@ enum EUnitEngagementDraw
 	DRAW_SCORE_BONUS = 342, // a neighbour's random score bonus (the draw's low bit)
 };
 
-constexpr CFixedPoint ONE = CFixedPoint::FromRaw(1000);
+using FixedValues::ONE;
 // A retreat candidate must score above this.
 constexpr CFixedPoint LOWEST_RETREAT_SCORE = CFixedPoint::FromRaw(10);
 constexpr CFixedPoint ARMY_SEA_SCORE = CFixedPoint::FromRaw(300);

@@ -3,6 +3,7 @@
 // (manpower back to the country, officers lost, shattering, transported units' share);
 // daily attrition; and the experience gained from fighting.
 
+#include "core/fixedvalues.h"
 #include "units/unit.h"
 
 #include "core/random.h"
@@ -33,7 +34,7 @@ enum EUnitLossDraw
 };
 
 const CFixedPoint ZERO;
-const CFixedPoint ONE = CFixedPoint(1);
+using FixedValues::ONE;
 const CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
 const CFixedPoint MAX_EXPERIENCE_BASE = CFixedPoint(12);
 

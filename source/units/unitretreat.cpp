@@ -16,7 +16,7 @@ namespace
 {
 // Farther than any naval distance of the map.
 constexpr CFixedPoint NO_DISTANCE = CFixedPoint::FromRaw(99999000);
-constexpr int UNIT_ID_TYPE = 41;
+constexpr int UNIT_RETREAT_UNIT_ID_TYPE = 41;
 
 // Of the provinces with the given ids, the nearest by the distance given; the first of
 // equally near ones; null when none is a province.

@@ -6,7 +6,9 @@
 // Every value is fixed point (value x 1000); products and quotients are CFixedPoint's,
 // truncated toward zero; a quotient by 0 is raw -1.
 
+#include "core/fixedvalues.h"
 #include "defs/defines.h"
+#include "defs/definevalues.h"
 #include "defs/modifierdefinition.h"
 #include "defs/goodspool.h"
 #include "files/keywords.h"
@@ -29,16 +31,11 @@
 
 namespace
 {
-const CFixedPoint ZERO;
-const CFixedPoint ONE(1);
+using DefineValues::MilitaryDefine;
+using FixedValues::ZERO;
+using FixedValues::ONE;
 const CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
 const CFixedPoint ARMY_GROUP_SKILL_SAVING = CFixedPoint::FromRaw(50);
-
-CFixedPoint MilitaryDefine(CDefines::EMilitary key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetMilitaryValue(key) : ZERO;
-}
 
 bool IsLand(const CProvince* province)
 {

@@ -2,6 +2,7 @@
 // way it faces, and what is left of its path. The transport tests compare whole-number
 // weights: the combined definition's values divided by 1000, truncated.
 
+#include "core/fixedvalues.h"
 #include "units/unit.h"
 
 #include "defs/defines.h"
@@ -20,7 +21,7 @@
 
 namespace
 {
-constexpr CFixedPoint ONE = CFixedPoint::FromRaw(1000);
+using FixedValues::ONE;
 // The map wraps east to west: positions this close to either edge count across it.
 constexpr int WRAP_MARGIN = 200;
 constexpr float HALF_PI = 1.5707963705062866f;

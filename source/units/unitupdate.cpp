@@ -10,7 +10,9 @@
 // longer use, disbanding an empty fleet) are posted to the session, not executed; they
 // find their unit by id when they arrive and do nothing when it is gone.
 
+#include "core/fixedvalues.h"
 #include "defs/defines.h"
+#include "defs/definevalues.h"
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
 #include "units/unitenvironment.h"
@@ -34,20 +36,15 @@
 
 namespace
 {
-const CFixedPoint ZERO;
-const CFixedPoint ONE(1);
+using DefineValues::MilitaryDefine;
+using FixedValues::ZERO;
+using FixedValues::ONE;
 // Rebel units out of combat below this strength are gone.
 const CFixedPoint REBEL_CLEANUP_STRENGTH = CFixedPoint::FromRaw(100);
 // Bombing and air combat count as recent for this many hours after their last hour.
 constexpr int RECENT_COMBAT_HOURS = 2;
 
-CFixedPoint MilitaryDefine(CDefines::EMilitary key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetMilitaryValue(key) : ZERO;
-}
-
-bool IsLand(const CProvince* province)
+bool UnitUpdateIsLand(const CProvince* province)
 {
 	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
 }
@@ -743,7 +740,7 @@ void CUnit::SettleInPlace()
 void CUnit::RunHourRemovals(SFullHour& hour)
 {
 	// 17. A fleet in a port it may no longer use sails out, or goes when it cannot.
-	if (IsNavy() && m_Path.IsEmpty() && IsLand(m_pLocation) && !IsProvinceAccessible(*m_pLocation) &&
+	if (IsNavy() && m_Path.IsEmpty() && UnitUpdateIsLand(m_pLocation) && !IsProvinceAccessible(*m_pLocation) &&
 	    !m_pLocation->GetOwner().IsNull() && m_pLocation->GetPort() != nullptr && m_pLocation->GetNavalBase() != nullptr &&
 	    m_pLocation->GetNavalBase()->GetMax().GetRaw() > 0)
 	{

@@ -8,8 +8,10 @@
 // formed in 64 bits and truncated toward zero; a quotient by 0 is raw -1, and the ratios
 // rely on it. Nothing here allocates: every value walks the short sub-unit list.
 
+#include "core/fixedvalues.h"
 #include "core/random.h"
 #include "defs/defines.h"
+#include "defs/definevalues.h"
 #include "defs/graphicalculturetype.h"
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
@@ -25,6 +27,7 @@
 
 namespace
 {
+using DefineValues::MilitaryDefine;
 // The unit values' draws of the game random, by the two numbers of their random log lines.
 enum EUnitValueDraw
 {
@@ -32,15 +35,9 @@ enum EUnitValueDraw
 	DRAW_ATTACK_DELAY = 110, // the random hours added to the attack delay
 };
 
-const CFixedPoint ZERO;
-const CFixedPoint ONE(1);
+using FixedValues::ZERO;
+using FixedValues::ONE;
 const CFixedPoint HUNDRED(100);
-
-CFixedPoint MilitaryDefine(CDefines::EMilitary key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetMilitaryValue(key) : ZERO;
-}
 
 CFixedPoint CountOf(int count)
 {
@@ -48,7 +45,7 @@ CFixedPoint CountOf(int count)
 }
 
 // The sums over the sub-units of strength and of their types' max_strength.
-CFixedPoint SumOfStrength(const CList<CSubUnit*>& subUnits)
+CFixedPoint UnitValuesSumOfStrength(const CList<CSubUnit*>& subUnits)
 {
 	CFixedPoint sum;
 	for (const CSubUnit* subUnit : subUnits)
@@ -83,7 +80,7 @@ CFixedPoint CUnit::GetAverageStrength() const
 {
 	if (!HasSubUnits())
 		return ZERO;
-	return SumOfStrength(*this) / CountOf(GetSize());
+	return UnitValuesSumOfStrength(*this) / CountOf(GetSize());
 }
 
 CFixedPoint CUnit::GetAverageExperience() const

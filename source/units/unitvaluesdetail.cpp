@@ -1,13 +1,14 @@
 // The small formulas the unit values, updates, supply and convoy raids share.
 
+#include "core/fixedvalues.h"
 #include "units/unitvaluesdetail.h"
 
 #include <initializer_list>
 
 namespace
 {
-const CFixedPoint ZERO;
-const CFixedPoint ONE(1);
+using FixedValues::ZERO;
+using FixedValues::ONE;
 } // namespace
 
 namespace UnitValues

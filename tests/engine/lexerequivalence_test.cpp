@@ -30,7 +30,7 @@ struct SLexed
 	std::string m_Errors;
 };
 
-SLexed Lex(CLexer& lexer)
+SLexed LexerEquivalenceLex(CLexer& lexer)
 {
 	SLexed result;
 	CCapturedLog log;
@@ -51,7 +51,7 @@ SLexed LexFast(const std::string& text)
 	CBlob blob(text.data(), text.size());
 	CMemoryFile file(&blob, false, CFile::MODE_TEXT);
 	CTextLexer lexer(file);
-	return Lex(lexer);
+	return LexerEquivalenceLex(lexer);
 }
 
 SLexed LexPlain(const std::string& text)
@@ -59,7 +59,7 @@ SLexed LexPlain(const std::string& text)
 	CBlob blob(text.data(), text.size());
 	CMemoryFile file(&blob, false, CFile::MODE_TEXT);
 	CPlainTextLexer lexer(file);
-	return Lex(lexer);
+	return LexerEquivalenceLex(lexer);
 }
 
 void ExpectSame(const std::string& text, const std::string& what)
@@ -96,8 +96,8 @@ TEST(LexerEquivalence, EveryTextFileOfTheDataAndTheFixtures)
 			// the one compared.
 			CTextLexer fast(CString(entry.path().string().c_str()));
 			CPlainTextLexer plain(std::make_unique<CBufferedDiscFile>(CString(entry.path().string().c_str()), CFile::MODE_TEXT));
-			const SLexed a = Lex(plain);
-			const SLexed b = Lex(fast);
+			const SLexed a = LexerEquivalenceLex(plain);
+			const SLexed b = LexerEquivalenceLex(fast);
 			ASSERT_EQ(a.m_Tokens, b.m_Tokens) << entry.path();
 			EXPECT_EQ(a.m_Errors, b.m_Errors) << entry.path();
 			++files;
@@ -392,8 +392,8 @@ TEST(LexerEquivalence, MemoryFilesFromTheirPositionAroundTheLastQuote)
 			}
 			CTextLexer fast(fastFile);
 			CPlainTextLexer plain(plainFile);
-			const SLexed a = Lex(plain);
-			const SLexed b = Lex(fast);
+			const SLexed a = LexerEquivalenceLex(plain);
+			const SLexed b = LexerEquivalenceLex(fast);
 			ASSERT_EQ(a.m_Tokens, b.m_Tokens) << text.substr(0, 40) << " from " << skip;
 			EXPECT_EQ(a.m_Errors, b.m_Errors) << text.substr(0, 40) << " from " << skip;
 		}

@@ -27,7 +27,7 @@
 namespace
 {
 constexpr int PIEDMONT = 19;
-constexpr int ROME = 21;
+constexpr int AI_UNIT_STRUCTURE_GAME_ROME = 21;
 
 class CHQTestAIUnit : public CAIUnit
 {
@@ -111,7 +111,7 @@ TEST_F(AIUnitsStructureGame, AnHQPositionCrowdedWithFifteenDivisionsIsNotChosen)
 {
 	CUnit* corps = Find("II Corpo d'Armata");
 	ASSERT_NE(corps, nullptr);
-	m_pPlanner->SetTheatreId(CProvince::FindById(ROME)->GetTheatre());
+	m_pPlanner->SetTheatreId(CProvince::FindById(AI_UNIT_STRUCTURE_GAME_ROME)->GetTheatre());
 	ASSERT_NE(m_pPlanner->GetTopUnit(), nullptr);
 	m_pPlanner->GetOpsAreaProvinces().AddTail(CProvince::FindById(PIEDMONT));
 	CProvince* first = m_pPlanner->ChooseHQPosition(2);
@@ -139,7 +139,7 @@ TEST_F(AIUnitsStructureGame, AnAttackingPlanGetsAnAxisFromItsAreaToTheObjective)
 	m_pPlanner->GetOpsAreaProvinces().RemoveAll();
 	m_pPlanner->GetOpsAreaProvinces().AddTail(CProvince::FindById(PIEDMONT));
 	CList<CObjective> objectives;
-	objectives.AddTail(CObjective(ROME, 1, false, 0));
+	objectives.AddTail(CObjective(AI_UNIT_STRUCTURE_GAME_ROME, 1, false, 0));
 	corps->GetPlan().SetObjectives(objectives);
 	corps->GetPlan().SetStance(CUnitPlan::STANCE_ATTACK);
 	m_Idler.Clear();
@@ -151,7 +151,7 @@ TEST_F(AIUnitsStructureGame, AnAttackingPlanGetsAnAxisFromItsAreaToTheObjective)
 	ASSERT_NE(axis, nullptr);
 	// The steps from Piedmont on, by way of Venice, up to Rome.
 	ASSERT_GE(axis->GetPath().GetSize(), 1);
-	EXPECT_EQ(axis->GetPath().GetTailData(), ROME);
+	EXPECT_EQ(axis->GetPath().GetTailData(), AI_UNIT_STRUCTURE_GAME_ROME);
 	EXPECT_EQ(axis->GetPath().Find(PIEDMONT), nullptr);
 	EXPECT_TRUE(axis->GetPath2().IsEmpty());
 	// The same axis stored in the plan: nothing is posted again.
@@ -175,7 +175,7 @@ TEST_F(AIUnitsStructureGame, AToggledObjectiveIsPlannedAgainInThePlannersOwnUpda
 	m_pPlanner->Process();
 	const int ownRebuilds = m_pPlanner->GetPlanningRebuilds() - settled;
 
-	CTogglePlanObjectiveCommand toggle(corps, ROME);
+	CTogglePlanObjectiveCommand toggle(corps, AI_UNIT_STRUCTURE_GAME_ROME);
 	ASSERT_TRUE(toggle.IsValid());
 	const int before = m_pPlanner->GetPlanningRebuilds();
 	toggle.Execute();

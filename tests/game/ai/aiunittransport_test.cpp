@@ -121,8 +121,8 @@ TEST(AIUnitsForceWishRules, NavalThreatOfShipsAndClamping)
 
 namespace
 {
-constexpr int ROME = 21;
-constexpr int CORSICA = 12;
+constexpr int AI_UNIT_TRANSPORT_ROME = 21;
+constexpr int CAIUnitTransportORSICA = 12;
 
 // The air types the wishes name that the sample data may lack, made from the tactical
 // bomber's block.
@@ -197,7 +197,7 @@ protected:
 		m_pAI = std::make_unique<CKyvAI>(Tag("ITA"));
 		GetCurrentGameState()->SetIdler(m_pScreen.get());
 		m_pPlanner = std::make_unique<CTestPlanner>(Tag("ITA"), m_pAI.get());
-		m_pPlanner->SetTheatreId(Province(ROME).GetTheatre());
+		m_pPlanner->SetTheatreId(Province(AI_UNIT_TRANSPORT_ROME).GetTheatre());
 		m_pHQ = FindUnit("ITA", "II Corpo d'Armata");
 		ASSERT_NE(m_pHQ, nullptr);
 		ASSERT_TRUE(m_pPlanner->AttachUnit(m_pHQ));
@@ -276,7 +276,7 @@ protected:
 		{
 			const int here = std::min(brigades, 10);
 			std::vector<const char*> types(static_cast<size_t>(here), "infantry_brigade");
-			m_pPlanner->GetLandArmies().AddTail(&Make<CArmy>("ITA", ROME, types));
+			m_pPlanner->GetLandArmies().AddTail(&Make<CArmy>("ITA", AI_UNIT_TRANSPORT_ROME, types));
 			brigades -= here;
 		}
 	}
@@ -364,7 +364,7 @@ TEST_F(AIUnitsTransportGame, NavalBomberWishesFollowTheWatchedFleetsAndNeverGoBe
 		SetAvailable(key, true);
 	m_pPlanner->SetTotalAreaNeed(0);
 	GiveBrigades(0);
-	CNavy& enemy = Make<CNavy>("FRA", CORSICA, {"battleship", "battleship", "destroyer", "destroyer", "destroyer",
+	CNavy& enemy = Make<CNavy>("FRA", CAIUnitTransportORSICA, {"battleship", "battleship", "destroyer", "destroyer", "destroyer",
 	                                            "destroyer", "destroyer", "destroyer", "destroyer", "destroyer",
 	                                            "destroyer", "destroyer", "destroyer", "destroyer", "destroyer",
 	                                            "destroyer", "destroyer", "destroyer", "destroyer", "destroyer",
@@ -373,7 +373,7 @@ TEST_F(AIUnitsTransportGame, NavalBomberWishesFollowTheWatchedFleetsAndNeverGoBe
 	// 0.30 + 28 x 0.02 = 0.86: one naval bomber; the fleet's sea zone is a naval target.
 	CID gone;
 	{
-		CNavy& lost = Make<CNavy>("FRA", CORSICA, {"battleship"});
+		CNavy& lost = Make<CNavy>("FRA", CAIUnitTransportORSICA, {"battleship"});
 		gone = lost.GetId();
 		m_Made.pop_back();
 	}
@@ -382,12 +382,12 @@ TEST_F(AIUnitsTransportGame, NavalBomberWishesFollowTheWatchedFleetsAndNeverGoBe
 	m_pPlanner->CalcAirForceRequirements();
 	EXPECT_EQ(Wish(PostedForces(), "naval_bomber"), 1);
 	ASSERT_EQ(m_pPlanner->GetNavalTargets().GetSize(), 1);
-	EXPECT_EQ(m_pPlanner->GetNavalTargets().GetHeadData(), &Province(CORSICA));
+	EXPECT_EQ(m_pPlanner->GetNavalTargets().GetHeadData(), &Province(CAIUnitTransportORSICA));
 
 	// Our side's fleets outweigh the watched one: the wish is 0, not negative.
 	m_pScreen->Flush();
 	m_pPlanner->GetFleetWatchList().RemoveAll();
-	CNavy& ours = Make<CNavy>("ITA", ROME, {"battleship", "battleship", "battleship"});
+	CNavy& ours = Make<CNavy>("ITA", AI_UNIT_TRANSPORT_ROME, {"battleship", "battleship", "battleship"});
 	m_pPlanner->GetAlliedFleetList().AddTail(ours.GetId());
 	m_pPlanner->CalcAirForceRequirements();
 	const std::vector<int32_t> wishes = PostedForces();
@@ -407,7 +407,7 @@ TEST_F(AIUnitsTransportGame, TransportPlaneWishesNeedAWholeUnitOfCapability)
 	// of 10 give 4 (3.6 to the nearest).
 	for (int i = 0; i < 2; ++i)
 		m_pPlanner->GetAirborneArmies().AddTail(&Make<CArmy>(
-		    "ITA", ROME, {"paratrooper_brigade", "paratrooper_brigade", "paratrooper_brigade"}));
+		    "ITA", AI_UNIT_TRANSPORT_ROME, {"paratrooper_brigade", "paratrooper_brigade", "paratrooper_brigade"}));
 	m_pPlanner->CalcAirForceRequirements();
 	EXPECT_EQ(Wish(PostedForces(), "transport_plane"), 4);
 
@@ -451,7 +451,7 @@ TEST_F(AIUnitsTransportGame, AnEnemyIslandObjectiveWantsShipsForTheDivisionsItsA
 	// value of its own is weighed by the strategy's value of its area (the divisions it
 	// needs), which asks for more transport ships than the plan without it; with an
 	// invasion value the objective's own value counts.
-	const COwnerArea* corsica = Province(CORSICA).GetOwnerArea();
+	const COwnerArea* corsica = Province(CAIUnitTransportORSICA).GetOwnerArea();
 	ASSERT_NE(corsica, nullptr);
 	const int value = Italy().GetAIStrategy().GetAreaValue(corsica);
 	EXPECT_GE(value, 1);
@@ -459,7 +459,7 @@ TEST_F(AIUnitsTransportGame, AnEnemyIslandObjectiveWantsShipsForTheDivisionsItsA
 	auto ships = [&](int invasion) {
 		m_pHQ->GetPlan().GetObjectives().RemoveAll();
 		if (invasion >= 0)
-			m_pHQ->GetPlan().GetObjectives().AddTail(CObjective(CORSICA, 10, false, invasion));
+			m_pHQ->GetPlan().GetObjectives().AddTail(CObjective(CAIUnitTransportORSICA, 10, false, invasion));
 		m_pHQ->GetPlan().SetMin({});
 		m_pScreen->Clear();
 		m_pPlanner->CalcTheatreForceRequirements();
@@ -487,7 +487,7 @@ TEST_F(AIUnitsTransportGame, ASeaOperationLoadsTheDivisionsOfRomeAndSendsTheirFl
 		ASSERT_NE(unit, nullptr) << name;
 		unit->AttachTo(m_pHQ);
 	}
-	m_pHQ->GetPlan().GetObjectives().AddTail(CObjective(CORSICA, 100, false, 0));
+	m_pHQ->GetPlan().GetObjectives().AddTail(CObjective(CAIUnitTransportORSICA, 100, false, 0));
 	m_pPlanner = std::make_unique<CTestPlanner>(Tag("ITA"), m_pAI.get());
 	ASSERT_TRUE(m_pPlanner->AttachUnit(m_pHQ));
 	m_pScreen->Flush();
@@ -505,8 +505,8 @@ TEST_F(AIUnitsTransportGame, ASeaOperationLoadsTheDivisionsOfRomeAndSendsTheirFl
 		for (const std::unique_ptr<CCommand>& command : m_pScreen->Posted())
 		{
 			if (const auto* ports = dynamic_cast<const CSetPlanTransportStateCommand*>(command.get()))
-				planned = planned || (ports->GetEmbark() == ROME && ports->GetDebark() > 0 &&
-				                      Province(ports->GetDebark()).GetOwnerArea() == Province(CORSICA).GetOwnerArea());
+				planned = planned || (ports->GetEmbark() == AI_UNIT_TRANSPORT_ROME && ports->GetDebark() > 0 &&
+				                      Province(ports->GetDebark()).GetOwnerArea() == Province(CAIUnitTransportORSICA).GetOwnerArea());
 			loaded = loaded || (planned && dynamic_cast<const CLoadArmyCommand*>(command.get()) != nullptr);
 			if (const auto* order = dynamic_cast<const CSetOrderCommand*>(command.get()))
 				sailed = sailed || (loaded && (order->GetOrderType() == GetKeywordId(CString("transport")) ||
@@ -522,14 +522,14 @@ TEST_F(AIUnitsTransportGame, ASeaOperationLoadsTheDivisionsOfRomeAndSendsTheirFl
 	{
 		const CArmy* division = FindUnit("ITA", name)->AsArmy();
 		EXPECT_TRUE(division->IsCarriedByNavy()) << name;
-		EXPECT_EQ(Province(division->GetTarget()).GetOwnerArea(), Province(CORSICA).GetOwnerArea()) << name;
+		EXPECT_EQ(Province(division->GetTarget()).GetOwnerArea(), Province(CAIUnitTransportORSICA).GetOwnerArea()) << name;
 	}
 
 	// The fleet sails on to the island's landing zone and puts the divisions ashore.
 	const auto ashore = [this](const char* name) {
 		const CArmy* division = FindUnit("ITA", name)->AsArmy();
 		return !division->IsCarriedByNavy() && division->GetLocationProvince() != nullptr &&
-		       division->GetLocationProvince()->GetOwnerArea() == Province(CORSICA).GetOwnerArea();
+		       division->GetLocationProvince()->GetOwnerArea() == Province(CAIUnitTransportORSICA).GetOwnerArea();
 	};
 	bool landed = false;
 	for (int hour = 0; hour < 10 * 24 && !landed; ++hour)
@@ -555,11 +555,11 @@ TEST_F(AIUnitsTransportGame, ALoadedFleetWaitsForNearArmiesThenLandsUnlessThePla
 	m_pPlanner->GetLandArmies().RemoveAll();
 	m_pPlanner->GetLandArmies().AddTail(first);
 	m_pPlanner->GetLandArmies().AddTail(second);
-	m_pHQ->GetPlan().SetEmbark(ROME);
-	m_pHQ->GetPlan().SetDebark(CORSICA);
+	m_pHQ->GetPlan().SetEmbark(AI_UNIT_TRANSPORT_ROME);
+	m_pHQ->GetPlan().SetDebark(CAIUnitTransportORSICA);
 	m_pHQ->GetPlan().SetNavalStance(1);
-	first->SetTarget(CORSICA);
-	second->SetTarget(CORSICA);
+	first->SetTarget(CAIUnitTransportORSICA);
+	second->SetTarget(CAIUnitTransportORSICA);
 	CLoadArmyCommand load(first, convoy);
 	ASSERT_TRUE(load.IsValid());
 	load.Execute();
@@ -576,8 +576,8 @@ TEST_F(AIUnitsTransportGame, ALoadedFleetWaitsForNearArmiesThenLandsUnlessThePla
 	m_pPlanner->SetEnemyNavalPower(0.0f);
 	EXPECT_TRUE(m_pPlanner->DispatchLoadedNavy(convoy));
 	ASSERT_EQ(Orders("invasion").size(), 1u);
-	EXPECT_EQ(Orders("invasion").front(), (std::pair<const CUnit*, int>(convoy, CORSICA)));
-	EXPECT_NE(m_pPlanner->GetInvasionTargets().Find(&Province(CORSICA)), nullptr);
+	EXPECT_EQ(Orders("invasion").front(), (std::pair<const CUnit*, int>(convoy, CAIUnitTransportORSICA)));
+	EXPECT_NE(m_pPlanner->GetInvasionTargets().Find(&Province(CAIUnitTransportORSICA)), nullptr);
 	m_pScreen->Clear();
 
 	m_pHQ->GetPlan().SetNavalStance(0);
@@ -616,8 +616,8 @@ TEST_F(AIUnitsTransportGame, GermanAndItalianNavalBasesAreWorthMoreUpToLevelSeve
 
 TEST_F(AIUnitsTransportGame, AreaNeeds)
 {
-	COwnerArea* corsica = Province(CORSICA).GetOwnerArea();
-	COwnerArea* italy = Province(ROME).GetOwnerArea();
+	COwnerArea* corsica = Province(CAIUnitTransportORSICA).GetOwnerArea();
+	COwnerArea* italy = Province(AI_UNIT_TRANSPORT_ROME).GetOwnerArea();
 	int power = 0;
 	CList<const COwnerArea*> visited;
 	// An enemy's area wants what the strategy's defence priority gives it.
@@ -630,7 +630,7 @@ TEST_F(AIUnitsTransportGame, AreaNeeds)
 	power = 0;
 	const int plain = m_pPlanner->GetAreaNeed(italy, power, visited, false);
 	EXPECT_GE(plain, 1);
-	m_pHQ->GetPlan().GetObjectives().AddTail(CObjective(ROME, 100, false, 0));
+	m_pHQ->GetPlan().GetObjectives().AddTail(CObjective(AI_UNIT_TRANSPORT_ROME, 100, false, 0));
 	visited.RemoveAll();
 	power = 0;
 	EXPECT_EQ(m_pPlanner->GetAreaNeed(italy, power, visited, false), plain + 1);
@@ -638,7 +638,7 @@ TEST_F(AIUnitsTransportGame, AreaNeeds)
 
 TEST_F(AIUnitsTransportGame, AnOperationWithOnePortOnlyIsDroppedAndTheForcesSettleOutsideTheFullHour)
 {
-	m_pHQ->GetPlan().SetEmbark(ROME);
+	m_pHQ->GetPlan().SetEmbark(AI_UNIT_TRANSPORT_ROME);
 	m_pHQ->GetPlan().SetDebark(0);
 	m_pPlanner->ProcessTransportation(true);
 	const auto& posted = m_pScreen->Posted();
@@ -659,19 +659,19 @@ TEST_F(AIUnitsTransportGame, AirborneArmiesStageAtTheNearestBaseAndDropOnlyOnEne
 {
 	// One transport plane at Rome and three airborne armies: one target is paired, and the
 	// passes stage every army at its base.
-	CAir& plane = Make<CAir>("ITA", ROME, {"transport_plane"});
-	plane.ReadBase(ROME);
-	ASSERT_EQ(plane.GetBase(), ROME);
+	CAir& plane = Make<CAir>("ITA", AI_UNIT_TRANSPORT_ROME, {"transport_plane"});
+	plane.ReadBase(AI_UNIT_TRANSPORT_ROME);
+	ASSERT_EQ(plane.GetBase(), AI_UNIT_TRANSPORT_ROME);
 	std::vector<CArmy*> paratroopers;
 	for (int i = 0; i < 3; ++i)
 	{
-		paratroopers.push_back(&Make<CArmy>("ITA", ROME, {"paratrooper_brigade"}));
+		paratroopers.push_back(&Make<CArmy>("ITA", AI_UNIT_TRANSPORT_ROME, {"paratrooper_brigade"}));
 		m_pPlanner->GetAirborneArmies().AddTail(paratroopers.back());
 	}
 	m_pPlanner->GetAirTransports().AddTail(&plane);
 
 	// Venice is Italy's own: the armies are staged for it but nobody jumps.
-	m_pAI->GetAirborneTargets() = {20, CORSICA};
+	m_pAI->GetAirborneTargets() = {20, CAIUnitTransportORSICA};
 	m_pPlanner->ProcessAirborneOperations();
 	const int venueBase = paratroopers.front()->GetStagingProvince();
 	ASSERT_GT(venueBase, 0);
@@ -682,13 +682,13 @@ TEST_F(AIUnitsTransportGame, AirborneArmiesStageAtTheNearestBaseAndDropOnlyOnEne
 
 	// Corsica is France's: the plane at Rome takes one army there.
 	m_pScreen->Clear();
-	m_pAI->GetAirborneTargets() = {CORSICA};
+	m_pAI->GetAirborneTargets() = {CAIUnitTransportORSICA};
 	EXPECT_TRUE(m_pPlanner->ProcessAirborneOperations());
 	for (const CArmy* army : paratroopers)
-		EXPECT_EQ(army->GetStagingProvince(), ROME);
+		EXPECT_EQ(army->GetStagingProvince(), AI_UNIT_TRANSPORT_ROME);
 	EXPECT_EQ(CountPosted("load_on_plane"), 1);
 	ASSERT_EQ(Orders("paradrop_mission").size(), 1u);
-	EXPECT_EQ(Orders("paradrop_mission").front(), (std::pair<const CUnit*, int>(&plane, CORSICA)));
+	EXPECT_EQ(Orders("paradrop_mission").front(), (std::pair<const CUnit*, int>(&plane, CAIUnitTransportORSICA)));
 
 	// Out of the planes' range no target is paired and nothing is ordered.
 	m_pScreen->Clear();
@@ -716,8 +716,8 @@ TEST_F(AIUnitsTransportGame, TheFullNavalPassPatrolsOnlyWhenStrongerThanTheEnemy
 	for (const SCase& c : {SCase{4, true}, SCase{1, false}})
 	{
 		m_pScreen->Clear();
-		CNavy& squadron = Make<CNavy>("ITA", ROME, std::vector<const char*>(static_cast<size_t>(c.destroyers), "destroyer"));
-		squadron.ReadBase(ROME);
+		CNavy& squadron = Make<CNavy>("ITA", AI_UNIT_TRANSPORT_ROME, std::vector<const char*>(static_cast<size_t>(c.destroyers), "destroyer"));
+		squadron.ReadBase(AI_UNIT_TRANSPORT_ROME);
 		Italy().AddUnit(&squadron);
 		m_pPlanner->GetNavies().assign({&squadron});
 		m_pHQ->GetPlan().SetNavalStance(2);
@@ -749,8 +749,8 @@ TEST_F(AIUnitsTransportGame, TheFullNavalPassInterceptsAnInvasionFleetAtSea)
 {
 	// A French transport with an army aboard off Rome is met by the Italian destroyers,
 	// however strong France's other fleets are.
-	CNavy& squadron = Make<CNavy>("ITA", ROME, {"destroyer", "destroyer", "destroyer", "destroyer"});
-	squadron.ReadBase(ROME);
+	CNavy& squadron = Make<CNavy>("ITA", AI_UNIT_TRANSPORT_ROME, {"destroyer", "destroyer", "destroyer", "destroyer"});
+	squadron.ReadBase(AI_UNIT_TRANSPORT_ROME);
 	Italy().AddUnit(&squadron);
 	m_pPlanner->GetNavies().assign({&squadron});
 	m_pHQ->GetPlan().SetNavalStance(2);
@@ -774,8 +774,8 @@ TEST_F(AIUnitsTransportGame, SubmarinesRaidAWatchedEnemyConvoyLaneInRange)
 	// A French convoy from Bordeaux through the Bay of Biscay, the North Atlantic and the
 	// Western Mediterranean to Provence; Italian submarines at Rome raid a lane in their
 	// range, weighted by the distance from the middle of the route (Biscay weighs 0).
-	CNavy& submarines = Make<CNavy>("ITA", ROME, {"submarine", "submarine"});
-	submarines.ReadBase(ROME);
+	CNavy& submarines = Make<CNavy>("ITA", AI_UNIT_TRANSPORT_ROME, {"submarine", "submarine"});
+	submarines.ReadBase(AI_UNIT_TRANSPORT_ROME);
 	Italy().AddUnit(&submarines);
 	m_pPlanner->GetNavies().assign({&submarines});
 	m_pHQ->GetPlan().SetNavalStance(2);

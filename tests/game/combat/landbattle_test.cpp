@@ -15,10 +15,10 @@ using namespace LandBattle;
 
 namespace
 {
-struct SIdlerScope
+struct SLandBattleIdlerScope
 {
-	explicit SIdlerScope(CKyvIdler* idler) { GetCurrentGameState()->SetIdler(idler); }
-	~SIdlerScope() { GetCurrentGameState()->SetIdler(nullptr); }
+	explicit SLandBattleIdlerScope(CKyvIdler* idler) { GetCurrentGameState()->SetIdler(idler); }
+	~SLandBattleIdlerScope() { GetCurrentGameState()->SetIdler(nullptr); }
 };
 
 bool HasValue(const CMessageTokens& values, const char* key)
@@ -27,7 +27,7 @@ bool HasValue(const CMessageTokens& values, const char* key)
 }
 
 // What one run of the battle showed.
-struct SRun
+struct SLandBattleRun
 {
 	int m_FirstCombatHour = -1;
 	int m_EndHour = -1;
@@ -51,14 +51,14 @@ struct SRun
 
 constexpr int HOURS = 72;
 
-SRun PlayBattle(const char* localTag)
+SLandBattleRun PlayBattle(const char* localTag)
 {
-	SRun run;
+	SLandBattleRun run;
 	CTempFolder folder("zorv-land-battle");
 	const std::filesystem::path data = SampleGame::CopyData(folder);
 	SampleGame::CSampleGame game(data);
 	CLogIdler idler;
-	SIdlerScope scope(&idler);
+	SLandBattleIdlerScope scope(&idler);
 	GetOnActionTable().Clear();
 	if (!SetUpBattle(localTag))
 		return run;
@@ -117,7 +117,7 @@ SRun PlayBattle(const char* localTag)
 
 TEST(LandBattle, TheDivisionAttacksWinsOnceAndTakesTheProvinceSeenFromEitherSide)
 {
-	const SRun german = PlayBattle("GER");
+	const SLandBattleRun german = PlayBattle("GER");
 	ASSERT_GE(german.m_FirstCombatHour, 0) << "no combat in Alsace";
 	EXPECT_EQ(german.m_CombatsSeen, 1);
 	// One round per hour.
@@ -141,7 +141,7 @@ TEST(LandBattle, TheDivisionAttacksWinsOnceAndTakesTheProvinceSeenFromEitherSide
 	EXPECT_EQ(german.m_ProvinceLost, 0);
 
 	// The same battle from the defender's chair: the same game, other messages.
-	const SRun french = PlayBattle("FRA");
+	const SLandBattleRun french = PlayBattle("FRA");
 	EXPECT_EQ(french.m_AttackThem, 0);
 	EXPECT_EQ(french.m_AttackUs, 1);
 	EXPECT_EQ(french.m_BattleOver, 1);
@@ -158,8 +158,8 @@ TEST(LandBattle, TheDivisionAttacksWinsOnceAndTakesTheProvinceSeenFromEitherSide
 
 TEST(LandBattle, TheSameBattleTwiceFromOneSeedDrawsAndEndsTheSame)
 {
-	const SRun first = PlayBattle("GER");
-	const SRun second = PlayBattle("GER");
+	const SLandBattleRun first = PlayBattle("GER");
+	const SLandBattleRun second = PlayBattle("GER");
 	ASSERT_GT(first.m_EndHour, 0);
 	EXPECT_EQ(first.m_EndHour, second.m_EndHour);
 	EXPECT_EQ(first.m_Strengths, second.m_Strengths);

@@ -24,26 +24,26 @@ using namespace LandBattle;
 
 namespace
 {
-constexpr int NORTH_SEA = 45;
+constexpr int NAVAL_BATTLE_NORTH_SEA = 45;
 constexpr const char* HOME_FLEET = "Home Fleet";
 constexpr const char* GERMAN_FLEET = "Flottenverband Nordsee";
-constexpr int HOURS = 96;
+constexpr int NAVAL_BATTLE_HOURS = 96;
 
-struct SIdlerScope
+struct SNavalBattleIdlerScope
 {
-	explicit SIdlerScope(CKyvIdler* idler) { GetCurrentGameState()->SetIdler(idler); }
-	~SIdlerScope() { GetCurrentGameState()->SetIdler(nullptr); }
+	explicit SNavalBattleIdlerScope(CKyvIdler* idler) { GetCurrentGameState()->SetIdler(idler); }
+	~SNavalBattleIdlerScope() { GetCurrentGameState()->SetIdler(nullptr); }
 };
 
 CCombat* NorthSeaCombat()
 {
 	for (CCombat* combat : GetCombatManager()->GetCombats())
-		if (combat != nullptr && combat->GetLocation() == NORTH_SEA && combat->GetKind() == CCombat::NAVAL)
+		if (combat != nullptr && combat->GetLocation() == NAVAL_BATTLE_NORTH_SEA && combat->GetKind() == CCombat::NAVAL)
 			return combat;
 	return nullptr;
 }
 
-CString ValueOf(const CMessageTokens& values, const char* key)
+CString NavalBattleValueOf(const CMessageTokens& values, const char* key)
 {
 	for (const SMessageToken& token : values)
 		if (token.m_Key == CString(key))
@@ -51,7 +51,7 @@ CString ValueOf(const CMessageTokens& values, const char* key)
 	return CString();
 }
 
-struct SRun
+struct SNavalBattleRun
 {
 	int m_FirstCombatHour = -1;
 	int m_Rounds = 0;
@@ -99,7 +99,7 @@ CUnit* SetUpNavalBattle(bool war = true)
 		return nullptr;
 	for (CUnit* fleet : {english, german})
 	{
-		fleet->SetLocation(&Province(NORTH_SEA));
+		fleet->SetLocation(&Province(NAVAL_BATTLE_NORTH_SEA));
 		for (CSubUnit* ship : *fleet)
 			ship->SetOrganisation(ship->GetMaxOrganisation());
 	}
@@ -127,19 +127,19 @@ std::string FleetsDigest()
 	return text;
 }
 
-SRun PlayNavalBattle()
+SNavalBattleRun PlayNavalBattle()
 {
-	SRun run;
+	SNavalBattleRun run;
 	CTempFolder folder("zorv-naval-battle");
 	SampleGame::CSampleGame game(SampleGame::CopyData(folder));
 	CLogIdler idler;
-	SIdlerScope scope(&idler);
+	SNavalBattleIdlerScope scope(&idler);
 	GetOnActionTable().Clear();
 	CUnit* english = SetUpNavalBattle();
 	if (english == nullptr)
 		return run;
 	const CCombat* seen = nullptr;
-	for (int hour = 0; hour < HOURS && !run.m_Ended; ++hour)
+	for (int hour = 0; hour < NAVAL_BATTLE_HOURS && !run.m_Ended; ++hour)
 	{
 		// Nothing but the game's own hours: both fleets stand still and look for the other.
 		PlayHour();
@@ -173,8 +173,8 @@ SRun PlayNavalBattle()
 		    .insert(ship->GetName().GetStdString());
 	run.m_BattleOver = idler.CountOf("NAVALBATTLEOVER");
 	const CMessageTokens over = idler.ValuesOf("NAVALBATTLEOVER");
-	run.m_Ships = ValueOf(over, "SHIPS");
-	run.m_TheirShips = ValueOf(over, "THEIRSHIP");
+	run.m_Ships = NavalBattleValueOf(over, "SHIPS");
+	run.m_TheirShips = NavalBattleValueOf(over, "THEIRSHIP");
 	run.m_Won = GetOnActionTable().GetFiredCount(CString("on_naval_battle_won"));
 	run.m_Lost = GetOnActionTable().GetFiredCount(CString("on_naval_battle_lost"));
 	run.m_Digest = FleetsDigest();
@@ -192,7 +192,7 @@ bool Names(const CString& text, const std::set<std::string>& ships)
 
 TEST(NavalBattle, TheFleetsMeetFightShipAgainstShipAndTheBattleOverNamesTheSunkShips)
 {
-	const SRun run = PlayNavalBattle();
+	const SNavalBattleRun run = PlayNavalBattle();
 	ASSERT_GE(run.m_FirstCombatHour, 0) << "the fleets never met";
 	EXPECT_TRUE(run.m_RoundsRoseByOne);
 	EXPECT_TRUE(run.m_PositionsAtLeastOne);
@@ -219,8 +219,8 @@ TEST(NavalBattle, TheFleetsMeetFightShipAgainstShipAndTheBattleOverNamesTheSunkS
 
 TEST(NavalBattle, TwoRunsFightTheSameBattle)
 {
-	const SRun first = PlayNavalBattle();
-	const SRun second = PlayNavalBattle();
+	const SNavalBattleRun first = PlayNavalBattle();
+	const SNavalBattleRun second = PlayNavalBattle();
 	ASSERT_GE(first.m_FirstCombatHour, 0);
 	EXPECT_EQ(first.m_FirstCombatHour, second.m_FirstCombatHour);
 	EXPECT_EQ(first.m_Rounds, second.m_Rounds);
@@ -242,7 +242,7 @@ TEST(NavalBattle, ASaveMidBattleHoldsTheCombatLoadsAndSavesTheSameAndFightsOnThe
 		CUnit* english = SetUpNavalBattle();
 		ASSERT_NE(english, nullptr);
 		const CCombat* combat = nullptr;
-		for (int hour = 0; hour < HOURS && (combat == nullptr || combat->GetDuration() < 2); ++hour)
+		for (int hour = 0; hour < NAVAL_BATTLE_HOURS && (combat == nullptr || combat->GetDuration() < 2); ++hour)
 		{
 			PlayHour();
 			combat = NorthSeaCombat();
@@ -267,7 +267,7 @@ TEST(NavalBattle, ASaveMidBattleHoldsTheCombatLoadsAndSavesTheSameAndFightsOnThe
 		EXPECT_EQ(combat->GetDuration(), 2);
 		const CUnit* english = FindUnit("ENG", HOME_FLEET);
 		ASSERT_NE(english, nullptr);
-		EXPECT_TRUE(english->IsInCombatAt(&Province(NORTH_SEA)));
+		EXPECT_TRUE(english->IsInCombatAt(&Province(NAVAL_BATTLE_NORTH_SEA)));
 		const std::string second = game.Save(secondPath);
 		EXPECT_EQ(FirstDifference(first, second), "");
 		for (int hour = 0; hour < 6; ++hour)
@@ -285,7 +285,7 @@ TEST(NavalBattle, AFleetOnPatrolShadowsTheEnemyReportsItAndFightsIt)
 	CTempFolder folder("zorv-naval-patrol");
 	SampleGame::CSampleGame game(SampleGame::CopyData(folder));
 	CLogIdler idler;
-	SIdlerScope scope(&idler);
+	SNavalBattleIdlerScope scope(&idler);
 	GetOnActionTable().Clear();
 	CUnit* english = SetUpNavalBattle(false);
 	ASSERT_NE(english, nullptr);
@@ -296,7 +296,7 @@ TEST(NavalBattle, AFleetOnPatrolShadowsTheEnemyReportsItAndFightsIt)
 	settings.m_Stance = COrder::STANCE_AGGRESSIVE;
 	settings.m_StartDate = GetCurrentGameState()->GetCurrentDate();
 	settings.m_EndDate = settings.m_StartDate;
-	COrder* order = CreateCommandedOrder(english, GetOrAddKeywordId("patrol"), NORTH_SEA, settings);
+	COrder* order = CreateCommandedOrder(english, GetOrAddKeywordId("patrol"), NAVAL_BATTLE_NORTH_SEA, settings);
 	ASSERT_NE(dynamic_cast<CPatrolOrder*>(order), nullptr);
 	ASSERT_TRUE(order->IsTargetValid());
 	english->SetOrder(order);
@@ -307,7 +307,7 @@ TEST(NavalBattle, AFleetOnPatrolShadowsTheEnemyReportsItAndFightsIt)
 	int rounds = 0;
 	bool ended = false;
 	bool wasTracked = german->IsTracked();
-	for (int hour = 0; hour < 10 * HOURS && !ended; ++hour)
+	for (int hour = 0; hour < 10 * NAVAL_BATTLE_HOURS && !ended; ++hour)
 	{
 		PlayHour();
 		// The patrol's shadowing shows in the German fleet's track flag between hours, and
@@ -315,7 +315,7 @@ TEST(NavalBattle, AFleetOnPatrolShadowsTheEnemyReportsItAndFightsIt)
 		if (german->IsTracked() && !wasTracked)
 		{
 			++newlyShadowed;
-			EXPECT_EQ(Province(NORTH_SEA).GetIntelLevel(Country("ENG").GetTag().GetIndex()), 9) << hour;
+			EXPECT_EQ(Province(NAVAL_BATTLE_NORTH_SEA).GetIntelLevel(Country("ENG").GetTag().GetIndex()), 9) << hour;
 		}
 		wasTracked = german->IsTracked();
 		if (hour == 23)
@@ -340,9 +340,9 @@ TEST(NavalBattle, AFleetOnPatrolShadowsTheEnemyReportsItAndFightsIt)
 	EXPECT_EQ(idler.CountOf("PATROLTRACK"), newlyShadowed) << "one report each time the fleet is newly shadowed";
 	EXPECT_GE(tracksBeforeBattle, 1) << "shadowed and reported in the day before the war";
 	const CMessageTokens track = idler.ValuesOf("PATROLTRACK");
-	EXPECT_EQ(ValueOf(track, "OUR_FLEET"), CString(HOME_FLEET));
-	EXPECT_EQ(ValueOf(track, "OTHERS"), CString(GERMAN_FLEET));
-	EXPECT_EQ(ValueOf(track, "OTHER"), CString("GER"));
+	EXPECT_EQ(NavalBattleValueOf(track, "OUR_FLEET"), CString(HOME_FLEET));
+	EXPECT_EQ(NavalBattleValueOf(track, "OTHERS"), CString(GERMAN_FLEET));
+	EXPECT_EQ(NavalBattleValueOf(track, "OTHER"), CString("GER"));
 	ASSERT_TRUE(ended) << "still fighting after " << rounds << " rounds";
 	EXPECT_GE(rounds, 3) << "no fleet breaks off before the third round";
 	std::set<std::string> englishSunk;
@@ -353,7 +353,7 @@ TEST(NavalBattle, AFleetOnPatrolShadowsTheEnemyReportsItAndFightsIt)
 	if (idler.CountOf("NAVALBATTLEOVER") > 0)
 	{
 		const CMessageTokens over = idler.ValuesOf("NAVALBATTLEOVER");
-		EXPECT_TRUE(Names(ValueOf(over, "SHIPS"), englishSunk));
-		EXPECT_TRUE(Names(ValueOf(over, "THEIRSHIP"), germanSunk));
+		EXPECT_TRUE(Names(NavalBattleValueOf(over, "SHIPS"), englishSunk));
+		EXPECT_TRUE(Names(NavalBattleValueOf(over, "THEIRSHIP"), germanSunk));
 	}
 }

@@ -51,13 +51,13 @@ CCountry& Country(const char* text)
 }
 
 // The command's keyed text form, as the command stream carries it.
-std::string TextOf(const CCommand& command)
+std::string FlagCommandsTextOf(const CCommand& command)
 {
 	return WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(command.GetType(), command); });
 }
 
 // Every command of a keyed text (or binary) stream, made through the factory.
-std::vector<std::unique_ptr<CCommand>> ReadCommands(const std::string& bytes, bool binary = false)
+std::vector<std::unique_ptr<CCommand>> FlagCommandsReadCommands(const std::string& bytes, bool binary = false)
 {
 	CMemorySource source(bytes, binary);
 	CCommandFactory factory;
@@ -71,11 +71,11 @@ std::vector<std::unique_ptr<CCommand>> ReadCommands(const std::string& bytes, bo
 
 std::unique_ptr<CCommand> ReadOne(const std::string& bytes, bool binary = false)
 {
-	std::vector<std::unique_ptr<CCommand>> commands = ReadCommands(bytes, binary);
+	std::vector<std::unique_ptr<CCommand>> commands = FlagCommandsReadCommands(bytes, binary);
 	return commands.size() == 1 ? std::move(commands.front()) : nullptr;
 }
 
-std::string ReadFile(const std::filesystem::path& path)
+std::string FlagCommandsReadFile(const std::filesystem::path& path)
 {
 	std::ifstream file(path, std::ios::binary);
 	std::ostringstream text;
@@ -83,7 +83,7 @@ std::string ReadFile(const std::filesystem::path& path)
 	return text.str();
 }
 
-class CommandsFixture : public ::testing::Test
+class FlagCommandsCommandsFixture : public ::testing::Test
 {
 protected:
 	void SetUp() override
@@ -121,18 +121,18 @@ const char* const TYPES[] = {"set_country_flag",       "set_variable",          
                              "add_theatre_command",    "remove_theatre_command", "change_template",
                              "execute_rebel_acceptance_command"};
 
-class FlagCommands : public CommandsFixture
+class FlagCommands : public FlagCommandsCommandsFixture
 {
 };
-class TheatreCommands : public CommandsFixture
+class TheatreCommands : public FlagCommandsCommandsFixture
 {
 };
-class RebelAcceptance : public CommandsFixture
+class RebelAcceptance : public FlagCommandsCommandsFixture
 {
 protected:
 	void SetUp() override
 	{
-		CommandsFixture::SetUp();
+		FlagCommandsCommandsFixture::SetUp();
 		CRebelType* type = CRebelTypeDataBase::GetInstance().AddType(CString("test_rebels"));
 		m_pFaction = new CRebelFaction(Tag("FRA"), m_pState->GetProvince(6), type);
 		m_pFaction->SetId(CRebellionManager::GetInstance().NewRebelId());
@@ -189,7 +189,7 @@ TEST_F(FlagCommands, AVariableIsMadeWhenNewAndOverwrittenWhenKnown)
 
 	// Through the text form and back: the tag, the name and three decimals.
 	const CSetVariableCommand original(Tag("FRA"), CString("plan"), CFixedPoint::FromRaw(1234));
-	std::unique_ptr<CCommand> read = ReadOne(TextOf(original));
+	std::unique_ptr<CCommand> read = ReadOne(FlagCommandsTextOf(original));
 	auto* variable = dynamic_cast<CSetVariableCommand*>(read.get());
 	ASSERT_NE(variable, nullptr);
 	EXPECT_EQ(variable->GetActingCountry(), Tag("FRA"));
@@ -244,7 +244,7 @@ TEST_F(FlagCommands, WithdrawingOneOfTwoRequestsKeepsTheOther)
 	          std::vector<int>{england.GetIndex()});
 
 	// Written by index, read back to the same countries.
-	const std::string text = TextOf(CSetAlliedObjectiveCommand(italy, england, 6, false));
+	const std::string text = FlagCommandsTextOf(CSetAlliedObjectiveCommand(italy, england, 6, false));
 	EXPECT_NE(text.find("country=" + std::to_string(italy.GetIndex())), std::string::npos) << text;
 	std::unique_ptr<CCommand> read = ReadOne(text);
 	auto* objective = dynamic_cast<CSetAlliedObjectiveCommand*>(read.get());
@@ -277,7 +277,7 @@ TEST_F(FlagCommands, VictoryConditionsAreChosenInPairsAndAnEmptyListChoosesNone)
 	EXPECT_EQ((*chosen)[1]->GetDate(), CKyvDate("1938.5.1.0"));
 
 	// Written and read back: the texts and the faction, through the factory.
-	std::unique_ptr<CCommand> read = ReadOne(TextOf(choose));
+	std::unique_ptr<CCommand> read = ReadOne(FlagCommandsTextOf(choose));
 	auto* copy = dynamic_cast<CChooseVictoryConditionsCommand*>(read.get());
 	ASSERT_NE(copy, nullptr);
 	EXPECT_EQ(copy->GetFaction(), axis);
@@ -344,7 +344,7 @@ TEST_F(TheatreCommands, AlteringTakesOverTheCarriedListsAndFrontsButKeepsIdentit
 
 	CAlterTheatreCommand alter(id, carried);
 	// Through the text form: the copy the other machines read.
-	std::unique_ptr<CCommand> read = ReadOne(TextOf(alter));
+	std::unique_ptr<CCommand> read = ReadOne(FlagCommandsTextOf(alter));
 	ASSERT_NE(read, nullptr);
 	ASSERT_TRUE(read->IsValid());
 	read->Execute();
@@ -378,7 +378,7 @@ TEST_F(TheatreCommands, RemovingATheatreOfAnotherCountryChangesNothing)
 	EXPECT_FALSE(CRemoveTheatreCommand(Tag("REB"), id).IsValid());
 	EXPECT_FALSE(CRemoveTheatreCommand(Tag("GER"), CID()).IsValid());
 
-	std::unique_ptr<CCommand> right = ReadOne(TextOf(CRemoveTheatreCommand(Tag("GER"), id)));
+	std::unique_ptr<CCommand> right = ReadOne(FlagCommandsTextOf(CRemoveTheatreCommand(Tag("GER"), id)));
 	ASSERT_NE(right, nullptr);
 	ASSERT_TRUE(right->IsValid());
 	right->Execute();
@@ -393,7 +393,7 @@ TEST_F(TheatreCommands, AnAddedTheatreWithATakenIdentityGetsAFreshOne)
 	auto theatre = std::make_unique<CTheatre>(CTheatre::DETACHED);
 	theatre->AddProvince(m_pState->GetProvince(6));
 	CAddTheatreCommand original(Tag("GER"), std::move(theatre));
-	std::unique_ptr<CCommand> read = ReadOne(TextOf(original));
+	std::unique_ptr<CCommand> read = ReadOne(FlagCommandsTextOf(original));
 	ASSERT_NE(read, nullptr);
 	EXPECT_TRUE(static_cast<CAddTheatreCommand*>(read.get())->GetTheatre()->GetId().IsNull());
 	{
@@ -458,10 +458,10 @@ TEST_F(TheatreCommands, ATemplateTakesTheCarriedListAndANameOfMoreThanOneCharact
 	EXPECT_TRUE(first.IsEmpty());
 
 	// An index outside the list changes nothing.
-	const std::string before = TextOf(CChangeTemplateCommand(Tag("GER"), 0, first));
+	const std::string before = FlagCommandsTextOf(CChangeTemplateCommand(Tag("GER"), 0, first));
 	for (int index : {-1, static_cast<int>(germany.GetSavedTemplates().size())})
 		CChangeTemplateCommand(Tag("GER"), index, carried).Execute();
-	EXPECT_EQ(TextOf(CChangeTemplateCommand(Tag("GER"), 0, first)), before);
+	EXPECT_EQ(FlagCommandsTextOf(CChangeTemplateCommand(Tag("GER"), 0, first)), before);
 }
 
 // Rebel acceptance ----------------------------------------------------------------------------------
@@ -471,7 +471,7 @@ TEST_F(TheatreCommands, ATemplateTakesTheCarriedListAndANameOfMoreThanOneCharact
 TEST_F(RebelAcceptance, TheUsFormGoesOnlyToTheMachineOfTheCountrysPlayer)
 {
 	m_pState->SetCurrentDate(CKyvDate("1937.4.2.5"));
-	const std::string text = TextOf(CExecuteRebelAcceptanceCommand(Scope("FRA")));
+	const std::string text = FlagCommandsTextOf(CExecuteRebelAcceptanceCommand(Scope("FRA")));
 	struct SCase
 	{
 		const char* m_Player;
@@ -565,24 +565,24 @@ TEST_F(RebelAcceptance, TheFixtureFormsReadBackAndTheBadOnesAreRefused)
 	for (const char* type : TYPES)
 	{
 		SCOPED_TRACE(type);
-		const std::string text = ReadFile(folder / (std::string(type) + ".txt"));
+		const std::string text = FlagCommandsReadFile(folder / (std::string(type) + ".txt"));
 		std::unique_ptr<CCommand> command = ReadOne(text);
 		ASSERT_NE(command, nullptr);
 		EXPECT_EQ(GetKeywordText(command->GetType()), CString(type));
-		EXPECT_EQ(TextOf(*command), text);
+		EXPECT_EQ(FlagCommandsTextOf(*command), text);
 		const std::string binary =
 			WrittenBinary([&](CWriter& writer) { writer.WriteKeyedObject(command->GetType(), *command); });
 		std::unique_ptr<CCommand> again = ReadOne(binary, true);
 		ASSERT_NE(again, nullptr);
-		EXPECT_EQ(TextOf(*again), text);
+		EXPECT_EQ(FlagCommandsTextOf(*again), text);
 		std::unique_ptr<CCommand> clone(command->Clone(CString("test")));
-		EXPECT_EQ(TextOf(*clone), text);
+		EXPECT_EQ(FlagCommandsTextOf(*clone), text);
 		EXPECT_TRUE(command->IsValid());
 
-		const std::vector<std::unique_ptr<CCommand>> bad = ReadCommands(ReadFile(folder / "bad" / (std::string(type) + ".txt")));
+		const std::vector<std::unique_ptr<CCommand>> bad = FlagCommandsReadCommands(FlagCommandsReadFile(folder / "bad" / (std::string(type) + ".txt")));
 		EXPECT_FALSE(bad.empty());
 		for (const std::unique_ptr<CCommand>& refused : bad)
-			EXPECT_FALSE(refused->IsValid()) << TextOf(*refused);
+			EXPECT_FALSE(refused->IsValid()) << FlagCommandsTextOf(*refused);
 	}
 }
 

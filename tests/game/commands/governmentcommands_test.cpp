@@ -47,23 +47,23 @@
 
 namespace
 {
-CCountryTag Tag(const char* text)
+CCountryTag GovernmentCommandsTag(const char* text)
 {
 	return CCountryDataBase::GetInstance().FindTag(CString(text));
 }
 
-CCountry& Country(const char* text)
+CCountry& GovernmentCommandsCountry(const char* text)
 {
-	return *Tag(text).GetCountry();
+	return *GovernmentCommandsTag(text).GetCountry();
 }
 
-std::string TextOf(const CCommand& command)
+std::string GovernmentCommandsTextOf(const CCommand& command)
 {
 	return WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(command.GetType(), command); });
 }
 
 // Every command of the text, made by the factory from its type keyword and read.
-std::vector<std::unique_ptr<CCommand>> ReadCommands(const std::string& text)
+std::vector<std::unique_ptr<CCommand>> GovernmentCommandsReadCommands(const std::string& text)
 {
 	CMemorySource source(text);
 	CCommandFactory factory;
@@ -77,7 +77,7 @@ std::vector<std::unique_ptr<CCommand>> ReadCommands(const std::string& text)
 
 std::unique_ptr<CCommand> ThroughTheStream(const CCommand& command)
 {
-	std::vector<std::unique_ptr<CCommand>> commands = ReadCommands(TextOf(command));
+	std::vector<std::unique_ptr<CCommand>> commands = GovernmentCommandsReadCommands(GovernmentCommandsTextOf(command));
 	EXPECT_EQ(commands.size(), 1u);
 	return commands.empty() ? nullptr : std::move(commands.front());
 }
@@ -104,7 +104,7 @@ std::filesystem::path FixtureFile(const char* folder, const char* type)
 	return std::filesystem::path(ZORV_FIXTURES) / folder / (std::string(type) + ".txt");
 }
 
-const char* const TYPES[] = {"spy_priority", "spy_mission", "changefog", "createvassal", "liberate_country",
+const char* const GOVERNMENT_COMMANDS_TYPES[] = {"spy_priority", "spy_mission", "changefog", "createvassal", "liberate_country",
                              "change_minister", "change_law", "mobilize", "change_occupation_policy"};
 
 // One sample game for the whole suite, Germany played on this machine; the tests change
@@ -128,7 +128,7 @@ protected:
 		s_pFolder = nullptr;
 		CDirectorySettings::DestroyInstance();
 	}
-	void SetUp() override { ASSERT_EQ(GetCurrentGameState()->GetPlayerTag(), Tag("GER")); }
+	void SetUp() override { ASSERT_EQ(GetCurrentGameState()->GetPlayerTag(), GovernmentCommandsTag("GER")); }
 
 	// A peace-time cut of the reserves to half their strength, as a law or a policy could
 	// give it; the test that adds it takes it away again.
@@ -156,30 +156,30 @@ CTempFolder* GovernmentCommands::s_pFolder = nullptr;
 // are all refused.
 TEST_F(GovernmentCommands, WrittenFormsGoThroughTheStreamUnchanged)
 {
-	for (const char* type : TYPES)
+	for (const char* type : GOVERNMENT_COMMANDS_TYPES)
 	{
 		SCOPED_TRACE(type);
 		const std::string text = FileText(FixtureFile("commands", type));
-		std::vector<std::unique_ptr<CCommand>> good = ReadCommands(text);
+		std::vector<std::unique_ptr<CCommand>> good = GovernmentCommandsReadCommands(text);
 		ASSERT_EQ(good.size(), 1u);
 		EXPECT_EQ(GetKeywordText(good[0]->GetType()), std::string(type));
-		EXPECT_EQ(TextOf(*good[0]), text);
+		EXPECT_EQ(GovernmentCommandsTextOf(*good[0]), text);
 		// A country to release and a government in exile are made by their own tests.
 		const bool startState = std::string(type) != "createvassal" && std::string(type) != "liberate_country";
 		EXPECT_EQ(good[0]->IsValid(), startState);
 		std::unique_ptr<CCommand> clone(good[0]->Clone(CString()));
-		EXPECT_EQ(TextOf(*clone), text);
+		EXPECT_EQ(GovernmentCommandsTextOf(*clone), text);
 		CBlob blob;
 		good[0]->Serialise(blob);
 		std::unique_ptr<CCommand> binary(ReadCommandFromBlob(blob, CString("peer")));
 		ASSERT_NE(binary, nullptr);
-		EXPECT_EQ(TextOf(*binary), text);
+		EXPECT_EQ(GovernmentCommandsTextOf(*binary), text);
 
 		const std::string bad = FileText(FixtureFile("commands/bad", type));
-		std::vector<std::unique_ptr<CCommand>> refused = ReadCommands(bad);
+		std::vector<std::unique_ptr<CCommand>> refused = GovernmentCommandsReadCommands(bad);
 		EXPECT_FALSE(refused.empty());
 		for (const std::unique_ptr<CCommand>& command : refused)
-			EXPECT_FALSE(command->IsValid()) << TextOf(*command);
+			EXPECT_FALSE(command->IsValid()) << GovernmentCommandsTextOf(*command);
 	}
 }
 
@@ -190,13 +190,13 @@ TEST_F(GovernmentCommands, OnlyTheMachineOfTheActingCountrySendsIt)
 	CGovernment* government = CGovernmentDataBase::GetInstance().FindGovernment(CString("fascist_republic"));
 	ASSERT_NE(government, nullptr);
 	std::vector<std::unique_ptr<CCommand>> commands;
-	commands.emplace_back(new CChangeSpyPriority(Tag("GER"), Tag("FRA"), 2));
-	commands.emplace_back(new CChangeSpyMission(Tag("GER"), Tag("FRA"), SPYMISSION_TECH));
-	commands.emplace_back(new CChangeFoG(Tag("ITA"), government));
+	commands.emplace_back(new CChangeSpyPriority(GovernmentCommandsTag("GER"), GovernmentCommandsTag("FRA"), 2));
+	commands.emplace_back(new CChangeSpyMission(GovernmentCommandsTag("GER"), GovernmentCommandsTag("FRA"), SPYMISSION_TECH));
+	commands.emplace_back(new CChangeFoG(GovernmentCommandsTag("ITA"), government));
 	// A country at peace in every order of the suite: Italy released as Germany's vassal
 	// joins Germany's war, and a country at war cannot mobilise.
-	commands.emplace_back(new CToggleMobilizationCommand(Tag("USA"), !Country("USA").IsMobilized()));
-	commands.emplace_back(new CChangeOccupationPolicyCommand(Tag("GER"), Tag("FRA"), nullptr));
+	commands.emplace_back(new CToggleMobilizationCommand(GovernmentCommandsTag("USA"), !GovernmentCommandsCountry("USA").IsMobilized()));
+	commands.emplace_back(new CChangeOccupationPolicyCommand(GovernmentCommandsTag("GER"), GovernmentCommandsTag("FRA"), nullptr));
 	for (const std::unique_ptr<CCommand>& command : commands)
 	{
 		SCOPED_TRACE(GetKeywordText(command->GetType()));
@@ -213,7 +213,7 @@ TEST_F(GovernmentCommands, OnlyTheMachineOfTheActingCountrySendsIt)
 
 TEST_F(GovernmentCommands, SpyPriorityAndMissionTakeOnlyValuesInRange)
 {
-	CSpyPresence& spies = *Country("GER").GetSpyPresence(Tag("FRA").GetIndex());
+	CSpyPresence& spies = *GovernmentCommandsCountry("GER").GetSpyPresence(GovernmentCommandsTag("FRA").GetIndex());
 	struct SCase
 	{
 		const char* m_Name;
@@ -221,14 +221,14 @@ TEST_F(GovernmentCommands, SpyPriorityAndMissionTakeOnlyValuesInRange)
 		bool m_Valid;
 	};
 	SCase cases[] = {
-	    {"priority 0", std::make_unique<CChangeSpyPriority>(Tag("GER"), Tag("FRA"), 0), true},
-	    {"priority 3", std::make_unique<CChangeSpyPriority>(Tag("GER"), Tag("FRA"), 3), true},
-	    {"priority 4", std::make_unique<CChangeSpyPriority>(Tag("GER"), Tag("FRA"), 4), false},
-	    {"priority -1", std::make_unique<CChangeSpyPriority>(Tag("GER"), Tag("FRA"), -1), false},
-	    {"mission 13", std::make_unique<CChangeSpyMission>(Tag("GER"), Tag("FRA"), 13), true},
-	    {"mission 14", std::make_unique<CChangeSpyMission>(Tag("GER"), Tag("FRA"), 14), false},
-	    {"empty actor", std::make_unique<CChangeSpyMission>(CCountryTag(), Tag("FRA"), 3), false},
-	    {"unknown target", std::make_unique<CChangeSpyMission>(Tag("GER"), Tag("XYZ"), 3), false},
+	    {"priority 0", std::make_unique<CChangeSpyPriority>(GovernmentCommandsTag("GER"), GovernmentCommandsTag("FRA"), 0), true},
+	    {"priority 3", std::make_unique<CChangeSpyPriority>(GovernmentCommandsTag("GER"), GovernmentCommandsTag("FRA"), 3), true},
+	    {"priority 4", std::make_unique<CChangeSpyPriority>(GovernmentCommandsTag("GER"), GovernmentCommandsTag("FRA"), 4), false},
+	    {"priority -1", std::make_unique<CChangeSpyPriority>(GovernmentCommandsTag("GER"), GovernmentCommandsTag("FRA"), -1), false},
+	    {"mission 13", std::make_unique<CChangeSpyMission>(GovernmentCommandsTag("GER"), GovernmentCommandsTag("FRA"), 13), true},
+	    {"mission 14", std::make_unique<CChangeSpyMission>(GovernmentCommandsTag("GER"), GovernmentCommandsTag("FRA"), 14), false},
+	    {"empty actor", std::make_unique<CChangeSpyMission>(CCountryTag(), GovernmentCommandsTag("FRA"), 3), false},
+	    {"unknown target", std::make_unique<CChangeSpyMission>(GovernmentCommandsTag("GER"), GovernmentCommandsTag("XYZ"), 3), false},
 	};
 	for (const SCase& entry : cases)
 	{
@@ -236,18 +236,18 @@ TEST_F(GovernmentCommands, SpyPriorityAndMissionTakeOnlyValuesInRange)
 		EXPECT_EQ(entry.m_Command->IsValid(), entry.m_Valid);
 	}
 
-	CChangeSpyPriority priority(Tag("GER"), Tag("FRA"), 2);
+	CChangeSpyPriority priority(GovernmentCommandsTag("GER"), GovernmentCommandsTag("FRA"), 2);
 	ASSERT_TRUE(Executed(*ThroughTheStream(priority)));
 	EXPECT_EQ(spies.GetPriority(), 2);
 	// The country's own record is its counter-espionage at home.
-	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeSpyPriority(Tag("GER"), Tag("GER"), 3))));
-	EXPECT_EQ(Country("GER").GetSpyPresence(Tag("GER").GetIndex())->GetPriority(), 3);
+	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeSpyPriority(GovernmentCommandsTag("GER"), GovernmentCommandsTag("GER"), 3))));
+	EXPECT_EQ(GovernmentCommandsCountry("GER").GetSpyPresence(GovernmentCommandsTag("GER").GetIndex())->GetPriority(), 3);
 	EXPECT_EQ(spies.GetPriority(), 2);
 
 	// The same mission again still moves the change date to today.
 	spies.SetMission(SPYMISSION_TECH);
 	spies.SetLastMissionChangeDate(CKyvDate());
-	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeSpyMission(Tag("GER"), Tag("FRA"), SPYMISSION_TECH))));
+	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeSpyMission(GovernmentCommandsTag("GER"), GovernmentCommandsTag("FRA"), SPYMISSION_TECH))));
 	EXPECT_EQ(spies.GetMission(), SPYMISSION_TECH);
 	EXPECT_EQ(spies.GetLastMissionChangeDate(), GetCurrentGameState()->GetCurrentDate());
 }
@@ -256,19 +256,19 @@ TEST_F(GovernmentCommands, ANewFormOfGovernmentIsRecordedAndAnnounced)
 {
 	CGovernment* government = CGovernmentDataBase::GetInstance().FindGovernment(CString("fascist_republic"));
 	ASSERT_NE(government, nullptr);
-	EXPECT_FALSE(CChangeFoG(Tag("ITA"), nullptr).IsValid());
+	EXPECT_FALSE(CChangeFoG(GovernmentCommandsTag("ITA"), nullptr).IsValid());
 	EXPECT_FALSE(CChangeFoG(CCountryTag(), government).IsValid());
 
 	for (const char* tag : {"GER", "ITA"})
 	{
 		SCOPED_TRACE(tag);
-		CCountry& country = Country(tag);
+		CCountry& country = GovernmentCommandsCountry(tag);
 		CGovernment* before = const_cast<CGovernment*>(country.GetGovernment());
 		ActionTest::CRecordedMessages messages;
 		const int entries = static_cast<int>(country.GetHistory().GetEntries().GetSize());
 		// Changing to the government the country has already still records and tells.
 		for (CGovernment* next : {government, government})
-			ASSERT_TRUE(Executed(*ThroughTheStream(CChangeFoG(Tag(tag), next))));
+			ASSERT_TRUE(Executed(*ThroughTheStream(CChangeFoG(GovernmentCommandsTag(tag), next))));
 		EXPECT_EQ(country.GetGovernment(), government);
 		EXPECT_EQ(static_cast<int>(country.GetHistory().GetEntries().GetSize()), entries + 2);
 		const std::string expected = std::string(tag) == "GER" ? "NEWFOGWE" : "NEWFOGOTHER";
@@ -291,24 +291,24 @@ TEST_F(GovernmentCommands, ANewFormOfGovernmentIsRecordedAndAnnounced)
 TEST_F(GovernmentCommands, AReleasedVassalGetsTheOverlordsCoresButNotItsCapital)
 {
 	CCurrentGameState* state = GetCurrentGameState();
-	CCountry& germany = Country("GER");
-	CCountry& italy = Country("ITA");
-	EXPECT_FALSE(CCreateVassalCommand(Tag("ITA"), Tag("GER")).IsValid()) << "Italy exists";
+	CCountry& germany = GovernmentCommandsCountry("GER");
+	CCountry& italy = GovernmentCommandsCountry("ITA");
+	EXPECT_FALSE(CCreateVassalCommand(GovernmentCommandsTag("ITA"), GovernmentCommandsTag("GER")).IsValid()) << "Italy exists";
 	const CKyvDate today = state->GetCurrentDate();
 	for (int id : std::vector<int>(italy.GetOwnedProvinces().begin(), italy.GetOwnedProvinces().end()))
-		state->GetProvince(id)->SetOwnerAndController(Tag("GER"), today, true, true, true);
+		state->GetProvince(id)->SetOwnerAndController(GovernmentCommandsTag("GER"), today, true, true, true);
 	ASSERT_FALSE(italy.Exists());
 	// Italy's cores Germany now owns; one becomes Germany's capital, one is held by France.
 	std::vector<int> cores;
 	for (int id : italy.GetCoreProvinces())
-		if (state->GetProvince(id)->GetOwner() == Tag("GER"))
+		if (state->GetProvince(id)->GetOwner() == GovernmentCommandsTag("GER"))
 			cores.push_back(id);
 	ASSERT_GE(cores.size(), 3u);
 	const int capital = cores[0];
 	const int held = cores[1];
 	const int previousCapital = germany.GetCapitalId();
 	germany.SetCapital(capital, false);
-	state->GetProvince(held)->SetController(Tag("FRA"), today, true, true, true);
+	state->GetProvince(held)->SetController(GovernmentCommandsTag("FRA"), today, true, true, true);
 
 	struct SCase
 	{
@@ -316,10 +316,10 @@ TEST_F(GovernmentCommands, AReleasedVassalGetsTheOverlordsCoresButNotItsCapital)
 		CCountryTag m_From;
 		CCountryTag m_To;
 	};
-	const SCase refused[] = {{"empty from", CCountryTag(), Tag("GER")},
-	                         {"empty to", Tag("ITA"), CCountryTag()},
-	                         {"itself", Tag("GER"), Tag("GER")},
-	                         {"the rebels", Tag("REB"), Tag("GER")}};
+	const SCase refused[] = {{"empty from", CCountryTag(), GovernmentCommandsTag("GER")},
+	                         {"empty to", GovernmentCommandsTag("ITA"), CCountryTag()},
+	                         {"itself", GovernmentCommandsTag("GER"), GovernmentCommandsTag("GER")},
+	                         {"the rebels", GovernmentCommandsTag("REB"), GovernmentCommandsTag("GER")}};
 	for (const SCase& entry : refused)
 	{
 		SCOPED_TRACE(entry.m_Name);
@@ -327,18 +327,18 @@ TEST_F(GovernmentCommands, AReleasedVassalGetsTheOverlordsCoresButNotItsCapital)
 	}
 	std::vector<int> expected(cores.begin() + 2, cores.end());
 	EXPECT_EQ(CCreateVassalCommand::CollectReleasedProvinces(germany, italy), expected);
-	ASSERT_TRUE(Executed(*ThroughTheStream(CCreateVassalCommand(Tag("ITA"), Tag("GER")))));
+	ASSERT_TRUE(Executed(*ThroughTheStream(CCreateVassalCommand(GovernmentCommandsTag("ITA"), GovernmentCommandsTag("GER")))));
 	EXPECT_TRUE(italy.Exists());
-	EXPECT_EQ(state->GetProvince(capital)->GetOwner(), Tag("GER"));
-	EXPECT_EQ(state->GetProvince(held)->GetOwner(), Tag("GER"));
+	EXPECT_EQ(state->GetProvince(capital)->GetOwner(), GovernmentCommandsTag("GER"));
+	EXPECT_EQ(state->GetProvince(held)->GetOwner(), GovernmentCommandsTag("GER"));
 	for (int id : expected)
-		EXPECT_EQ(state->GetProvince(id)->GetOwner(), Tag("ITA")) << id;
-	EXPECT_TRUE(germany.GetRelation(Tag("ITA").GetIndex())->IsOverlord());
-	EXPECT_EQ(italy.GetOverlord(), Tag("GER"));
+		EXPECT_EQ(state->GetProvince(id)->GetOwner(), GovernmentCommandsTag("ITA")) << id;
+	EXPECT_TRUE(germany.GetRelation(GovernmentCommandsTag("ITA").GetIndex())->IsOverlord());
+	EXPECT_EQ(italy.GetOverlord(), GovernmentCommandsTag("GER"));
 	EXPECT_EQ(italy.GetAlignmentCord().x, germany.GetAlignmentCord().x);
 	EXPECT_EQ(italy.GetFaction(), germany.GetFaction());
 	// Released once, it exists: the same command is refused now.
-	EXPECT_FALSE(CCreateVassalCommand(Tag("ITA"), Tag("GER")).IsValid());
+	EXPECT_FALSE(CCreateVassalCommand(GovernmentCommandsTag("ITA"), GovernmentCommandsTag("GER")).IsValid());
 	germany.SetCapital(previousCapital, false);
 }
 
@@ -347,25 +347,25 @@ TEST_F(GovernmentCommands, AReleasedVassalGetsTheOverlordsCoresButNotItsCapital)
 TEST_F(GovernmentCommands, ALiberatedGovernmentGetsItsProvincesBack)
 {
 	CCurrentGameState* state = GetCurrentGameState();
-	CCountry& france = Country("FRA");
-	CCountry& england = Country("ENG");
-	EXPECT_FALSE(CLiberateCountryCommand(Tag("FRA"), Tag("ENG")).IsValid()) << "not in exile";
+	CCountry& france = GovernmentCommandsCountry("FRA");
+	CCountry& england = GovernmentCommandsCountry("ENG");
+	EXPECT_FALSE(CLiberateCountryCommand(GovernmentCommandsTag("FRA"), GovernmentCommandsTag("ENG")).IsValid()) << "not in exile";
 	const CKyvDate today = state->GetCurrentDate();
 	std::vector<int> owned(france.GetOwnedProvinces().begin(), france.GetOwnedProvinces().end());
 	ASSERT_GE(owned.size(), 2u);
 	for (int id : owned)
-		state->GetProvince(id)->SetController(Tag("ENG"), today, true, true, true);
+		state->GetProvince(id)->SetController(GovernmentCommandsTag("ENG"), today, true, true, true);
 	france.SetGovernmentInExile(true);
 	ASSERT_TRUE(france.IsGovernmentInExile());
 	const bool oneSide = france.GetFaction() == england.GetFaction();
 
 	ActionTest::CRecordedMessages messages;
-	ASSERT_TRUE(Executed(*ThroughTheStream(CLiberateCountryCommand(Tag("FRA"), Tag("ENG")))));
+	ASSERT_TRUE(Executed(*ThroughTheStream(CLiberateCountryCommand(GovernmentCommandsTag("FRA"), GovernmentCommandsTag("ENG")))));
 	for (int id : owned)
-		EXPECT_EQ(state->GetProvince(id)->GetController(), Tag("FRA")) << id;
+		EXPECT_EQ(state->GetProvince(id)->GetController(), GovernmentCommandsTag("FRA")) << id;
 	EXPECT_FALSE(france.IsGovernmentInExile());
-	EXPECT_EQ(england.GetRelation(Tag("FRA").GetIndex())->IsOverlord(), !oneSide);
-	EXPECT_FALSE(CLiberateCountryCommand(Tag("FRA"), Tag("ENG")).IsValid());
+	EXPECT_EQ(england.GetRelation(GovernmentCommandsTag("FRA").GetIndex())->IsOverlord(), !oneSide);
+	EXPECT_FALSE(CLiberateCountryCommand(GovernmentCommandsTag("FRA"), GovernmentCommandsTag("ENG")).IsValid());
 	// Germany's player sees England's deed; its own values come first.
 	ASSERT_EQ(messages.m_Posted, std::vector<std::string>{"RETURN_EXILE"});
 	const CMessageTokens& values = messages.m_Messages.front().GetValues();
@@ -380,7 +380,7 @@ TEST_F(GovernmentCommands, ALiberatedGovernmentGetsItsProvincesBack)
 
 TEST_F(GovernmentCommands, AMinisterOfTheCountryTakesAPosition)
 {
-	CCountry& germany = Country("GER");
+	CCountry& germany = GovernmentCommandsCountry("GER");
 	const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
 	CGovernmentPosition* position = positions.GetPositionByIndex(3);
 	ASSERT_TRUE(position->IsValid());
@@ -390,7 +390,7 @@ TEST_F(GovernmentCommands, AMinisterOfTheCountryTakesAPosition)
 			chosen = minister;
 	ASSERT_NE(chosen, nullptr);
 	CMinister* foreign = nullptr;
-	for (CMinister* minister : Country("ENG").GetHistoricalMinisters())
+	for (CMinister* minister : GovernmentCommandsCountry("ENG").GetHistoricalMinisters())
 		if (!germany.GetHistoricalMinisters().Contains(minister))
 			foreign = minister;
 	ASSERT_NE(foreign, nullptr);
@@ -403,10 +403,10 @@ TEST_F(GovernmentCommands, AMinisterOfTheCountryTakesAPosition)
 	};
 	const SCase refused[] = {
 	    {"empty tag", CCountryTag(), chosen, position},
-	    {"no minister", Tag("GER"), nullptr, position},
-	    {"the null minister", Tag("GER"), &CMinister::GetNull(), position},
-	    {"the null position", Tag("GER"), chosen, positions.GetPositionByIndex(0)},
-	    {"another country's minister", Tag("GER"), foreign, position},
+	    {"no minister", GovernmentCommandsTag("GER"), nullptr, position},
+	    {"the null minister", GovernmentCommandsTag("GER"), &CMinister::GetNull(), position},
+	    {"the null position", GovernmentCommandsTag("GER"), chosen, positions.GetPositionByIndex(0)},
+	    {"another country's minister", GovernmentCommandsTag("GER"), foreign, position},
 	};
 	for (const SCase& entry : refused)
 	{
@@ -415,18 +415,18 @@ TEST_F(GovernmentCommands, AMinisterOfTheCountryTakesAPosition)
 	}
 
 	ActionTest::CRecordedMessages messages;
-	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeMinisterCommand(Tag("GER"), chosen, position))));
+	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeMinisterCommand(GovernmentCommandsTag("GER"), chosen, position))));
 	EXPECT_EQ(germany.GetMinister(3), chosen);
 	ASSERT_EQ(messages.m_Posted, std::vector<std::string>{"MINISTER_APPOINTED"});
 	EXPECT_EQ(messages.m_Messages[0].GetValues()[0].m_Value, chosen->GetName());
 	// Another country's appointment is told to no one.
-	CCountry& england = Country("ENG");
+	CCountry& england = GovernmentCommandsCountry("ENG");
 	CMinister* english = nullptr;
 	for (CMinister* minister : england.GetHistoricalMinisters())
 		if (minister->IsValid())
 			english = minister;
 	ASSERT_NE(english, nullptr);
-	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeMinisterCommand(Tag("ENG"), english, position))));
+	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeMinisterCommand(GovernmentCommandsTag("ENG"), english, position))));
 	EXPECT_EQ(england.GetMinister(3), english);
 	EXPECT_EQ(messages.m_Posted.size(), 1u);
 }
@@ -452,24 +452,24 @@ TEST_F(GovernmentCommands, ALawCostsThePlayersCountryMoney)
 	};
 	const SCase refused[] = {
 	    {"empty tag", CCountryTag(), law, group},
-	    {"the null law", Tag("GER"), &CNullLaw::GetInstance(), group},
-	    {"the null group", Tag("GER"), law, laws.GetLawGroup(0)},
-	    {"no group", Tag("GER"), law, nullptr},
-	    {"a law of another group", Tag("GER"), other, group},
+	    {"the null law", GovernmentCommandsTag("GER"), &CNullLaw::GetInstance(), group},
+	    {"the null group", GovernmentCommandsTag("GER"), law, laws.GetLawGroup(0)},
+	    {"no group", GovernmentCommandsTag("GER"), law, nullptr},
+	    {"a law of another group", GovernmentCommandsTag("GER"), other, group},
 	    // Its "allow" names only Germany and the Soviet Union.
-	    {"a law the country may not have", Tag("ITA"), mobilisation, group},
+	    {"a law the country may not have", GovernmentCommandsTag("ITA"), mobilisation, group},
 	};
 	for (const SCase& entry : refused)
 	{
 		SCOPED_TRACE(entry.m_Name);
 		EXPECT_FALSE(CChangeLawCommand(entry.m_Country, entry.m_Law, entry.m_Group).IsValid());
 	}
-	EXPECT_TRUE(CChangeLawCommand(Tag("GER"), mobilisation, group).IsValid());
+	EXPECT_TRUE(CChangeLawCommand(GovernmentCommandsTag("GER"), mobilisation, group).IsValid());
 
 	for (const char* tag : {"GER", "SOV"})
 	{
 		SCOPED_TRACE(tag);
-		CCountry& country = Country(tag);
+		CCountry& country = GovernmentCommandsCountry(tag);
 		const CLaw* before = country.GetLaw(group->GetIndex());
 		ActionTest::CRecordedMessages messages;
 		// Into debt: the pool holds almost nothing.
@@ -480,7 +480,7 @@ TEST_F(GovernmentCommands, ALawCostsThePlayersCountryMoney)
 			EXPECT_GT(cost, CFixedPoint::FromRaw(1));
 		else
 			EXPECT_EQ(cost, CFixedPoint());
-		ASSERT_TRUE(Executed(*ThroughTheStream(CChangeLawCommand(Tag(tag), law, group))));
+		ASSERT_TRUE(Executed(*ThroughTheStream(CChangeLawCommand(GovernmentCommandsTag(tag), law, group))));
 		EXPECT_EQ(country.GetLaw(group->GetIndex()), law);
 		EXPECT_EQ(country.GetPool().Get(CGoodsPool::_MONEY_), CFixedPoint::FromRaw(1) - cost);
 		EXPECT_EQ(messages.m_Posted, played ? std::vector<std::string>{"LAW_APPOINTED"} : std::vector<std::string>{});
@@ -498,12 +498,12 @@ TEST_F(GovernmentCommands, ALawCostsThePlayersCountryMoney)
 TEST_F(GovernmentCommands, DemobilisingRefundsTheReservesManpowerScaledByTheFactor)
 {
 	CCurrentGameState* state = GetCurrentGameState();
-	state->SetPlayerTag(Tag("USA"));
-	CCountry& usa = Country("USA");
+	state->SetPlayerTag(GovernmentCommandsTag("USA"));
+	CCountry& usa = GovernmentCommandsCountry("USA");
 	ASSERT_FALSE(usa.IsMobilized());
 	ASSERT_FALSE(usa.IsAtWar());
-	EXPECT_FALSE(CToggleMobilizationCommand(Tag("USA"), false).IsValid()) << "not mobilised";
-	EXPECT_FALSE(CToggleMobilizationCommand(Tag("GER"), false).IsValid()) << "at war";
+	EXPECT_FALSE(CToggleMobilizationCommand(GovernmentCommandsTag("USA"), false).IsValid()) << "not mobilised";
+	EXPECT_FALSE(CToggleMobilizationCommand(GovernmentCommandsTag("GER"), false).IsValid()) << "at war";
 	EXPECT_FALSE(CToggleMobilizationCommand(CCountryTag(), true).IsValid());
 	const CStaticModifier* cut = AddReserveCut(usa);
 	ASSERT_NE(cut, nullptr);
@@ -520,15 +520,15 @@ TEST_F(GovernmentCommands, DemobilisingRefundsTheReservesManpowerScaledByTheFact
 	ASSERT_NE(reserve, nullptr);
 
 	ActionTest::CRecordedMessages messages;
-	ASSERT_TRUE(Executed(*ThroughTheStream(CToggleMobilizationCommand(Tag("USA"), true))));
+	ASSERT_TRUE(Executed(*ThroughTheStream(CToggleMobilizationCommand(GovernmentCommandsTag("USA"), true))));
 	EXPECT_TRUE(usa.IsMobilized());
-	EXPECT_FALSE(CToggleMobilizationCommand(Tag("USA"), true).IsValid()) << "mobilised already";
+	EXPECT_FALSE(CToggleMobilizationCommand(GovernmentCommandsTag("USA"), true).IsValid()) << "mobilised already";
 	const CFixedPoint full = reserve->GetDefinition().GetMaxStrength();
 	reserve->SetStrength(full);
 	ASSERT_EQ(reserve->GetStrength(), full);
 
 	const CFixedPoint before = usa.GetManpower();
-	ASSERT_TRUE(Executed(*ThroughTheStream(CToggleMobilizationCommand(Tag("USA"), false))));
+	ASSERT_TRUE(Executed(*ThroughTheStream(CToggleMobilizationCommand(GovernmentCommandsTag("USA"), false))));
 	EXPECT_FALSE(usa.IsMobilized());
 	EXPECT_EQ(reserve->GetStrength(), CFixedPoint::FromRaw(full.GetRaw() / 2));
 	// Half the strength goes home: half the build manpower, times 0.6.
@@ -539,32 +539,32 @@ TEST_F(GovernmentCommands, DemobilisingRefundsTheReservesManpowerScaledByTheFact
 	EXPECT_EQ(messages.m_Messages[0].GetValues().back().m_Value, "USA");
 
 	// Another country's mobilisation is told too, with the player's cabinet first.
-	ASSERT_TRUE(Executed(*ThroughTheStream(CToggleMobilizationCommand(Tag("ENG"), true))));
+	ASSERT_TRUE(Executed(*ThroughTheStream(CToggleMobilizationCommand(GovernmentCommandsTag("ENG"), true))));
 	EXPECT_EQ(messages.m_Posted.back(), "OTHER_MOBILIZE");
 	const CMessageTokens& values = messages.m_Messages.back().GetValues();
 	ASSERT_EQ(static_cast<int>(values.size()), CGovernmentPositionDataBase::GetInstance().GetCount());
 	EXPECT_EQ(values.front().m_Key, CGovernmentPositionDataBase::GetInstance().Get(1).GetKey());
 	EXPECT_EQ(values.back().m_Value, "ENG");
-	ASSERT_TRUE(Executed(*ThroughTheStream(CToggleMobilizationCommand(Tag("ENG"), false))));
+	ASSERT_TRUE(Executed(*ThroughTheStream(CToggleMobilizationCommand(GovernmentCommandsTag("ENG"), false))));
 	EXPECT_EQ(messages.m_Posted.back(), "OTHER_DEMOBILIZE");
 	for (CUnit* unit : usa.GetUnits())
 		for (CSubUnit* subUnit : *unit)
 			subUnit->SetReserve(false);
 	usa.RemoveTimedModifier(cut);
-	state->SetPlayerTag(Tag("GER"));
+	state->SetPlayerTag(GovernmentCommandsTag("GER"));
 }
 
 // A law change costs the queue again, except an order of one brigade with experience
 // (a unit's veterans sent back): that one keeps its cost.
 TEST_F(GovernmentCommands, ALawChangeCostsTheQueueAgainButNotASingleVeteranBrigade)
 {
-	CCountry& italy = Country("ITA");
+	CCountry& italy = GovernmentCommandsCountry("ITA");
 	const CSubUnitDefinition* infantry = GetSubUnitDataBase().Find(CString("infantry_brigade"));
 	ASSERT_NE(infantry, nullptr);
-	CBrigadeConstructionDefinition veteran(Tag("ITA"));
+	CBrigadeConstructionDefinition veteran(GovernmentCommandsTag("ITA"));
 	veteran.SetType(*infantry);
 	veteran.SetExperience(CFixedPoint(10));
-	CBrigadeConstructionDefinition recruit(Tag("ITA"));
+	CBrigadeConstructionDefinition recruit(GovernmentCommandsTag("ITA"));
 	recruit.SetType(*infantry);
 	auto* single = new CMilitaryConstruction();
 	auto* pair = new CMilitaryConstruction();
@@ -578,7 +578,7 @@ TEST_F(GovernmentCommands, ALawChangeCostsTheQueueAgainButNotASingleVeteranBriga
 		order->SetCost(marked);
 
 	CLaw* law = CLawDataBase::GetInstance().FindLaw(CString("war_economy"));
-	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeLawCommand(Tag("ITA"), law, law->GetGroup()))));
+	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeLawCommand(GovernmentCommandsTag("ITA"), law, law->GetGroup()))));
 	EXPECT_EQ(single->GetCost(), marked);
 	EXPECT_NE(pair->GetCost(), marked);
 	for (CMilitaryConstruction* order : {single, pair})
@@ -593,7 +593,7 @@ TEST_F(GovernmentCommands, ALawChangeCostsTheQueueAgainButNotASingleVeteranBriga
 // stay as they are.
 TEST_F(GovernmentCommands, ALawCutsSubUnitsAboveTheirMaximumsAndRefundsTheMen)
 {
-	CCountry& usa = Country("USA");
+	CCountry& usa = GovernmentCommandsCountry("USA");
 	ASSERT_FALSE(usa.IsMobilized());
 	const CStaticModifier* cut = AddReserveCut(usa);
 	ASSERT_NE(cut, nullptr);
@@ -615,7 +615,7 @@ TEST_F(GovernmentCommands, ALawCutsSubUnitsAboveTheirMaximumsAndRefundsTheMen)
 
 	CLaw* law = CLawDataBase::GetInstance().FindLaw(CString("war_economy"));
 	const CFixedPoint before = usa.GetManpower();
-	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeLawCommand(Tag("USA"), law, law->GetGroup()))));
+	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeLawCommand(GovernmentCommandsTag("USA"), law, law->GetGroup()))));
 	EXPECT_EQ(reserve->GetStrength(), CFixedPoint::FromRaw(full.GetRaw() / 2));
 	const int64_t refund = int64_t{reserve->GetDefinition().GetBuildCostManpower().GetRaw()} * 500 / 1000;
 	EXPECT_EQ(usa.GetManpower().GetRaw() - before.GetRaw(), refund);
@@ -630,13 +630,13 @@ TEST_F(GovernmentCommands, AnOccupationPolicyGoesToTheStatusTowardTheOccupiedCou
 {
 	COccupationPolicy* policy = COccupationPolicyDataBase::GetInstance().FindPolicy(CString("military_government"));
 	ASSERT_NE(policy, nullptr);
-	CDiplomacyStatus* status = Country("GER").GetRelation(Tag("FRA").GetIndex());
-	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeOccupationPolicyCommand(Tag("GER"), Tag("FRA"), policy))));
+	CDiplomacyStatus* status = GovernmentCommandsCountry("GER").GetRelation(GovernmentCommandsTag("FRA").GetIndex());
+	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeOccupationPolicyCommand(GovernmentCommandsTag("GER"), GovernmentCommandsTag("FRA"), policy))));
 	EXPECT_EQ(status->GetOccupationPolicy(), policy);
 
-	std::string text = TextOf(CChangeOccupationPolicyCommand(Tag("GER"), Tag("FRA"), policy));
+	std::string text = GovernmentCommandsTextOf(CChangeOccupationPolicyCommand(GovernmentCommandsTag("GER"), GovernmentCommandsTag("FRA"), policy));
 	text.replace(text.find("military_government"), 19, "no_such_policy");
-	std::vector<std::unique_ptr<CCommand>> read = ReadCommands(text);
+	std::vector<std::unique_ptr<CCommand>> read = GovernmentCommandsReadCommands(text);
 	ASSERT_EQ(read.size(), 1u);
 	const auto* command = dynamic_cast<const CChangeOccupationPolicyCommand*>(read[0].get());
 	ASSERT_NE(command, nullptr);
@@ -691,22 +691,22 @@ TEST_F(GovernmentCommands, ThroughAHostAndAClientOnlyTheSendersOwnCountryChanges
 	client->Synchronise();
 	ASSERT_EQ(client->GetMachineId(), 2);
 	CHuman guest(CString("guest"), 2);
-	guest.SetTag(Tag("ENG"));
+	guest.SetTag(GovernmentCommandsTag("ENG"));
 	state->AddPlayer(guest);
 
-	CSpyPresence& english = *Country("ENG").GetSpyPresence(Tag("FRA").GetIndex());
-	CSpyPresence& italian = *Country("ITA").GetSpyPresence(Tag("FRA").GetIndex());
+	CSpyPresence& english = *GovernmentCommandsCountry("ENG").GetSpyPresence(GovernmentCommandsTag("FRA").GetIndex());
+	CSpyPresence& italian = *GovernmentCommandsCountry("ITA").GetSpyPresence(GovernmentCommandsTag("FRA").GetIndex());
 	english.SetPriority(0);
 	italian.SetPriority(0);
 	CCapturedLog log;
 	// The client for the computer's Italy: refused on arrival at the host, relayed, and
 	// refused again by each of the two machines (three lines in this process).
-	client->PostCommand(std::make_unique<CChangeSpyPriority>(Tag("ITA"), Tag("FRA"), 3));
+	client->PostCommand(std::make_unique<CChangeSpyPriority>(GovernmentCommandsTag("ITA"), GovernmentCommandsTag("FRA"), 3));
 	ASSERT_TRUE(PumpUntil(both, [&] { return log.Count(LOG_ERROR, "spy_priority refused: machine 2 does not play ITA") == 3; }));
 	EXPECT_EQ(italian.GetPriority(), 0);
 	// The client for its own England, the host for Italy: both run.
-	client->PostCommand(std::make_unique<CChangeSpyPriority>(Tag("ENG"), Tag("FRA"), 2));
-	host->PostCommand(std::make_unique<CChangeSpyPriority>(Tag("ITA"), Tag("FRA"), 1));
+	client->PostCommand(std::make_unique<CChangeSpyPriority>(GovernmentCommandsTag("ENG"), GovernmentCommandsTag("FRA"), 2));
+	host->PostCommand(std::make_unique<CChangeSpyPriority>(GovernmentCommandsTag("ITA"), GovernmentCommandsTag("FRA"), 1));
 	ASSERT_TRUE(PumpUntil(both, [&] { return english.GetPriority() == 2 && italian.GetPriority() == 1; }));
 	EXPECT_EQ(log.Count(LOG_ERROR, "refused: machine"), 3);
 	state->RemovePlayer(guest);

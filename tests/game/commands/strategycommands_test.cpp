@@ -20,7 +20,7 @@
 
 namespace
 {
-CCountryTag Tag(const char* text)
+CCountryTag StrategyCommandsTag(const char* text)
 {
 	return CCountryDataBase::GetInstance().FindTag(text);
 }
@@ -58,7 +58,7 @@ protected:
 	}
 	void TearDown() override { m_pGame.reset(); }
 
-	CAIStrategy& Strategy(const char* tag) { return Tag(tag).GetCountry()->GetAIStrategy(); }
+	CAIStrategy& Strategy(const char* tag) { return StrategyCommandsTag(tag).GetCountry()->GetAIStrategy(); }
 
 	CTempFolder m_Folder{"zorv-strategy-commands"};
 	std::unique_ptr<SampleGame::CSampleGame> m_pGame;
@@ -69,8 +69,8 @@ protected:
 TEST_F(StrategyCommands, TheChangesReachTheCountrysStrategy)
 {
 	CAIStrategy& strategy = Strategy("FRA");
-	const CCountryTag france = Tag("FRA");
-	const CCountryTag italy = Tag("ITA");
+	const CCountryTag france = StrategyCommandsTag("FRA");
+	const CCountryTag italy = StrategyCommandsTag("ITA");
 	ASSERT_EQ(strategy.GetWarScoreWith(italy), -1.0f);
 
 	CAIStrategyCommand first = CAIStrategyCommand::PrepareWar(france, italy, 10.0f, CString(), false);
@@ -108,8 +108,8 @@ TEST_F(StrategyCommands, TheChangesReachTheCountrysStrategy)
 
 TEST_F(StrategyCommands, RefusesWhatNamesNothing)
 {
-	const CCountryTag france = Tag("FRA");
-	const CCountryTag italy = Tag("ITA");
+	const CCountryTag france = StrategyCommandsTag("FRA");
+	const CCountryTag italy = StrategyCommandsTag("ITA");
 	const struct
 	{
 		const char* m_Why;
@@ -137,8 +137,8 @@ TEST_F(StrategyCommands, RefusesWhatNamesNothing)
 
 TEST_F(StrategyCommands, WrittenFormsReadBackToTheSameCommand)
 {
-	const CCountryTag france = Tag("FRA");
-	const CCountryTag italy = Tag("ITA");
+	const CCountryTag france = StrategyCommandsTag("FRA");
+	const CCountryTag italy = StrategyCommandsTag("ITA");
 	const CAIStrategyCommand commands[] = {
 		CAIStrategyCommand::PrepareWar(france, italy, 0.1f, CString(), true),
 		CAIStrategyCommand::PrepareWar(france, italy, -3.25f, CString("some_decision"), false),

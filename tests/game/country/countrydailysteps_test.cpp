@@ -40,11 +40,6 @@ using CountryTest::CountryFixture;
 
 namespace
 {
-CFixedPoint Raw(int raw)
-{
-	return CFixedPoint::FromRaw(raw);
-}
-
 // Records the messages posted, by type name.
 class CRecordedMessages : public CCountryMessages
 {
@@ -93,7 +88,7 @@ TEST(CountryDailyPools, ProvincesWithTroopsAddTheirSupplyTaxToTheSuppliesNeeded)
 
 	germany.AddProvinceSupplyDemand();
 	// Own province 1: half of 2.000; occupied province 3: 2.000; 2 and 4 hold no troops.
-	EXPECT_EQ(Supplies(germany.GetGoodsPool(CCountry::POOL_NEEDED_TODAY)), Raw(3000));
+	EXPECT_EQ(Supplies(germany.GetGoodsPool(CCountry::POOL_NEEDED_TODAY)), CFixedPoint::FromRaw(3000));
 	EXPECT_EQ(Supplies(germany.GetGoodsPool(CCountry::POOL_MOVABLE_SUPPLIES)), CFixedPoint()) << "only the day's need grows";
 	world.Province(1).GetUnits().RemoveAll();
 	world.Province(3).GetUnits().RemoveAll();
@@ -133,8 +128,8 @@ TEST(CountryDailyPools, MovableSuppliesAreCutToTheSeatsThroughput)
 	world.Province(1).SetCapital(true);  // a capital passes 99999.000 a day
 	CCountry& germany = CountryOf('G');
 	germany.AccessTerritory().SetActingCapital(1);
-	ASSERT_EQ(world.Province(1).GetSupplyThroughput(), Raw(99999000));
-	for (const auto& [before, after] : {std::pair{Raw(5000), Raw(5000)}, std::pair{Raw(120000000), Raw(99999000)}})
+	ASSERT_EQ(world.Province(1).GetSupplyThroughput(), CFixedPoint::FromRaw(99999000));
+	for (const auto& [before, after] : {std::pair{CFixedPoint::FromRaw(5000), CFixedPoint::FromRaw(5000)}, std::pair{CFixedPoint::FromRaw(120000000), CFixedPoint::FromRaw(99999000)}})
 	{
 		germany.GetGoodsPool(CCountry::POOL_MOVABLE_SUPPLIES).Set(CGoodsPool::_SUPPLIES_, before);
 		germany.GetGoodsPool(CCountry::POOL_MOVABLE_SUPPLIES).Set(CGoodsPool::_FUEL_, before);
@@ -183,7 +178,7 @@ TEST_F(CountryFixture, SlidersShareOutTheDaysICAndLeadership)
 {
 	CCountry& germany = Country("GER");
 	germany.AccessEconomy().SetAvailableIC(40);
-	germany.AccessEconomy().SetTotalLeadership(Raw(2500));
+	germany.AccessEconomy().SetTotalLeadership(CFixedPoint::FromRaw(2500));
 	CDistributionSetting& production = *germany.GetEconomy().GetProductionDistribution()[1];
 	CDistributionSetting& research = *germany.GetEconomy().GetLeadershipDistribution()[3];
 	production.SetValue(CFixedPoint64::FromRaw(CFixedPoint64::SCALE / 4));
@@ -218,11 +213,11 @@ TEST(AIStrategyFlags, AStrategyAskedForAFreshLookIsEvaluatedUnlessBlocked)
 TEST_F(CountryFixture, TheMonthAddsTheTechnologysNuclearProduction)
 {
 	CCountry& germany = Country("GER");
-	germany.AccessMilitary().SetNukes(Raw(1500));
-	germany.GetTechnologyStatus().AccessProductionModifiers().nuclear_production = Raw(250);
+	germany.AccessMilitary().SetNukes(CFixedPoint::FromRaw(1500));
+	germany.GetTechnologyStatus().AccessProductionModifiers().nuclear_production = CFixedPoint::FromRaw(250);
 	germany.MonthlyUpdate();
 	germany.MonthlyUpdate();
-	EXPECT_EQ(germany.GetNukes(), Raw(2000));
+	EXPECT_EQ(germany.GetNukes(), CFixedPoint::FromRaw(2000));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -294,7 +289,7 @@ TEST_F(CountryFixture, SweepsCatchForeignSpiesWithTheGamesDraws)
 	french.SetLevel(CFixedPoint(3));
 	french.SetMission(7);
 	CSpyPresence& weak = *italy.GetSpyPresence(home);
-	weak.SetLevel(Raw(900));  // below 1: never looked at
+	weak.SetLevel(CFixedPoint::FromRaw(900));  // below 1: never looked at
 	germany.SetSpiesCaught(0);
 
 	// Replay the draws the sweep makes: a fixed point, then an integer, per candidate.
@@ -315,7 +310,7 @@ TEST_F(CountryFixture, SweepsCatchForeignSpiesWithTheGamesDraws)
 	germany.UpdateSpyPresences();
 	EXPECT_EQ(french.GetLevel(), caught ? CFixedPoint(2) : CFixedPoint(3));
 	EXPECT_EQ(germany.GetSpiesCaught(), caught ? 1 : 0);
-	EXPECT_EQ(weak.GetLevel(), Raw(900));
+	EXPECT_EQ(weak.GetLevel(), CFixedPoint::FromRaw(900));
 	EXPECT_EQ(messages.m_Posted, caught ? std::vector<std::string>{"SPIESFOUNDUS"} : std::vector<std::string>{});
 	EXPECT_EQ(GetGameRandomCount() - drawsBefore, 2) << "one candidate, two draws";
 	// Caught to level 2, the French spies are swept again the next day.

@@ -26,11 +26,6 @@ using namespace AreaTest;
 
 namespace
 {
-CFixedPoint Raw(int raw)
-{
-	return CFixedPoint::FromRaw(raw);
-}
-
 // A world of provinces with the static modifier "base_values" giving an IC of 5.
 class CountryEconomy : public ::testing::Test
 {
@@ -81,7 +76,7 @@ TEST_F(CountryEconomy, ICCountsControlledProvincesAndConnectedOwnedCores)
 	EXPECT_EQ(germany.GetConnectedIC(), CFixedPoint(7)) << "owned cores of the capital's area only";
 	EXPECT_EQ(germany.GetGoodsPool(CCountry::POOL_RESOURCE_NEED).Get(CGoodsPool::_METAL_), CFixedPoint(21));
 	EXPECT_EQ(germany.GetGoodsPool(CCountry::POOL_RESOURCE_NEED).Get(CGoodsPool::_ENERGY_), CFixedPoint(42));
-	EXPECT_EQ(germany.GetGoodsPool(CCountry::POOL_RESOURCE_NEED).Get(CGoodsPool::_RARE_MATERIALS_), Raw(10500));
+	EXPECT_EQ(germany.GetGoodsPool(CCountry::POOL_RESOURCE_NEED).Get(CGoodsPool::_RARE_MATERIALS_), CFixedPoint::FromRaw(10500));
 
 	// Limited by the stock: metal 8, energy 30 (15 IC), rare materials 6 (12 IC).
 	CGoodsPool& stock = germany.GetPool();
@@ -134,7 +129,7 @@ TEST_F(CountryEconomy, DailyResourcesReachTheStockOnlyFromTheCapitalsArea)
 	const CGoodsPool& stock = germany.GetPool();
 	EXPECT_EQ(stock.Get(CGoodsPool::_METAL_), CFixedPoint(5 + 3)) << "free base resources and the connected province";
 	EXPECT_EQ(stock.Get(CGoodsPool::_ENERGY_), CFixedPoint(10));
-	EXPECT_EQ(stock.Get(CGoodsPool::_RARE_MATERIALS_), Raw(2500));
+	EXPECT_EQ(stock.Get(CGoodsPool::_RARE_MATERIALS_), CFixedPoint::FromRaw(2500));
 	EXPECT_EQ(stock.Get(CGoodsPool::_SUPPLIES_), CFixedPoint()) << "supplies are no resource";
 	EXPECT_EQ(germany.GetGoodsPool(CCountry::POOL_HOME).Get(CGoodsPool::_METAL_), CFixedPoint(8));
 	EXPECT_EQ(germany.GetGoodsPool(CCountry::POOL_TOTAL_PRODUCED).Get(CGoodsPool::_METAL_), CFixedPoint(3 + 7));
@@ -229,7 +224,7 @@ TEST_F(CountryEconomy, ManpowerGainIsNeverBelowOneAndHalfOfItIsAvailableAhead)
 	germany.UpdateManpowerGain();
 	EXPECT_EQ(germany.GetManpowerGain(), CFixedPoint(1)) << "no manpower anywhere";
 	germany.UpdateAvailableManpower();
-	EXPECT_EQ(germany.GetAvailableManpower(), Raw(100500));
+	EXPECT_EQ(germany.GetAvailableManpower(), CFixedPoint::FromRaw(100500));
 
 	germany.RecalculateModifiers();  // base_values: global_manpower 1
 	world.Province(1).SetManpower(CFixedPoint(23));
@@ -337,7 +332,7 @@ TEST_F(CountryEconomy, GoodsTooltipListsEachSourceAndSinkOfTheDay)
 	EXPECT_EQ(germany.GetGoodsChangeTooltip(CGoodsPool::_METAL_).GetStdString(), "<CHANGE|\xA7G+0.00\xA7W>");
 	EXPECT_EQ(germany.GetGoodsChangeTooltip(7).GetStdString(), "");
 
-	auto set = [&](int pool, int goods, int raw) { germany.GetGoodsPool(pool).Set(goods, Raw(raw)); };
+	auto set = [&](int pool, int goods, int raw) { germany.GetGoodsPool(pool).Set(goods, CFixedPoint::FromRaw(raw)); };
 	set(CCountry::POOL_HOME, CGoodsPool::_METAL_, 12000);
 	set(CCountry::POOL_CONVOYED_IN, CGoodsPool::_METAL_, 2500);
 	set(CCountry::POOL_TO_OVERLORD, CGoodsPool::_METAL_, -1500);
@@ -564,12 +559,12 @@ TEST_F(CountryEconomy, ClampedAddersAndTheConsumerGoodsNeed)
 	// No consumer goods demand at all still asks for 0.010; a huge one for 0.990.
 	germany.AccessModifierState().GetGlobalModifier().Clear();
 	germany.SetAtWar(true);
-	EXPECT_EQ(germany.GetConsumerGoodsNeed(), Raw(10));
+	EXPECT_EQ(germany.GetConsumerGoodsNeed(), CFixedPoint::FromRaw(10));
 	germany.AccessModifierState().GetGlobalModifier().AddValue(CFixedPoint(3), CModifierDefinition::Get(MODIFIER_WAR_CONSUMER_GOODS_DEMAND));
-	EXPECT_EQ(germany.GetConsumerGoodsNeed(), Raw(990));
+	EXPECT_EQ(germany.GetConsumerGoodsNeed(), CFixedPoint::FromRaw(990));
 	germany.SetAtWar(false);
-	germany.AccessModifierState().GetGlobalModifier().AddValue(Raw(300), CModifierDefinition::Get(MODIFIER_PEACE_CONSUMER_GOODS_DEMAND));
-	EXPECT_EQ(germany.GetConsumerGoodsNeed(), Raw(300)) << "no IC: no extra for the army";
+	germany.AccessModifierState().GetGlobalModifier().AddValue(CFixedPoint::FromRaw(300), CModifierDefinition::Get(MODIFIER_PEACE_CONSUMER_GOODS_DEMAND));
+	EXPECT_EQ(germany.GetConsumerGoodsNeed(), CFixedPoint::FromRaw(300)) << "no IC: no extra for the army";
 	germany.AccessModifierState().GetGlobalModifier().Clear();
 }
 
@@ -587,7 +582,7 @@ TEST_F(CountryEconomy, TheDifficultyGivesOnlyThePlayerACombatBonus)
 	for (int difficulty = 0; difficulty <= 5; ++difficulty)
 	{
 		environment.m_Difficulty = difficulty;
-		EXPECT_EQ(CountryOf('G').GetDifficultyCombatBonus(), Raw(expected[difficulty])) << "difficulty " << difficulty;
+		EXPECT_EQ(CountryOf('G').GetDifficultyCombatBonus(), CFixedPoint::FromRaw(expected[difficulty])) << "difficulty " << difficulty;
 		EXPECT_EQ(CountryOf('F').GetDifficultyCombatBonus(), CFixedPoint()) << "the computer's country";
 	}
 }
@@ -616,16 +611,16 @@ TEST_F(CountryEconomy, DailyNeedAndBalancesCountEachFlowAsItStands)
 	CCountry& germany = CountryOf('G');
 	for (int pool = 0; pool < CCountry::GOODS_POOL_COUNT; ++pool)
 		germany.GetGoodsPool(pool).Clear();
-	auto set = [&](int pool, int raw) { germany.GetGoodsPool(pool).Set(CGoodsPool::_FUEL_, Raw(raw)); };
+	auto set = [&](int pool, int raw) { germany.GetGoodsPool(pool).Set(CGoodsPool::_FUEL_, CFixedPoint::FromRaw(raw)); };
 	set(CCountry::POOL_TO_OVERLORD, -2000);
 	set(CCountry::POOL_USAGE, 3000);
 	set(CCountry::POOL_TO, 1000);
 	set(CCountry::POOL_BACK, 500);
 	set(CCountry::POOL_CONVOYED_IN, 7000);
-	EXPECT_EQ(germany.GetDailyNeed(CGoodsPool::_FUEL_), Raw(-2000 + 3000 + 1000)) << "to the overlord lowers the need";
-	EXPECT_EQ(germany.GetDailyExpense(CGoodsPool::_FUEL_), Raw(2000 + 3000 + 1000)) << "and counts as expense";
-	EXPECT_EQ(germany.GetDailyIncome(CGoodsPool::_FUEL_), Raw(500)) << "fuel convoyed in is no income";
-	EXPECT_EQ(germany.GetDailyFuelBalance(), Raw(-2000 + 6000 + 2000 - 500));
+	EXPECT_EQ(germany.GetDailyNeed(CGoodsPool::_FUEL_), CFixedPoint::FromRaw(-2000 + 3000 + 1000)) << "to the overlord lowers the need";
+	EXPECT_EQ(germany.GetDailyExpense(CGoodsPool::_FUEL_), CFixedPoint::FromRaw(2000 + 3000 + 1000)) << "and counts as expense";
+	EXPECT_EQ(germany.GetDailyIncome(CGoodsPool::_FUEL_), CFixedPoint::FromRaw(500)) << "fuel convoyed in is no income";
+	EXPECT_EQ(germany.GetDailyFuelBalance(), CFixedPoint::FromRaw(-2000 + 6000 + 2000 - 500));
 	EXPECT_EQ(germany.GetDailySuppliesBalance(), CFixedPoint());
 }
 

@@ -170,7 +170,7 @@ TEST_F(FactionJoin, RemovingACountryFromAWarItIsNotInIsReported)
 namespace
 {
 // The test localisation of the diplomacy texts.
-const char* const TEXTS = "#CODE;ENGLISH;;;;;;;;;;;;\n"
+const char* const COUNTRY_FACTIONS_TEXTS = "#CODE;ENGLISH;;;;;;;;;;;;\n"
                           "AND;and;;;;;;;;;;;;\n"
                           "GER;Germany;;;;;;;;;;;;\n"
                           "ENG;England;;;;;;;;;;;;\n"
@@ -205,7 +205,7 @@ protected:
 	void SetUp() override
 	{
 		FactionJoin::SetUp();
-		CreateTextDatabase(CString(TEXTS), LANGUAGE_ENGLISH);
+		CreateTextDatabase(CString(COUNTRY_FACTIONS_TEXTS), LANGUAGE_ENGLISH);
 		// Every country of the fixture is on the map for these texts.
 		for (const char* tag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA"})
 			Country(tag).GetOwnedProvinces().AddTail(1);

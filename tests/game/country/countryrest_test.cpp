@@ -22,11 +22,6 @@ using namespace SampleGame;
 
 namespace
 {
-CFixedPoint Raw(int raw)
-{
-	return CFixedPoint::FromRaw(raw);
-}
-
 CCountryTag Tag(const char* text)
 {
 	return CCountryDataBase::GetInstance().FindTag(text);
@@ -67,13 +62,13 @@ TEST_F(CountryRest, NationalUnityAndDissentStayInTheirRanges)
 	};
 	for (const SCase& entry : cases)
 	{
-		country.SetNationalUnity(Raw(entry.unity));
-		EXPECT_EQ(country.GetNationalUnity(), Raw(entry.storedUnity)) << entry.unity;
+		country.SetNationalUnity(CFixedPoint::FromRaw(entry.unity));
+		EXPECT_EQ(country.GetNationalUnity(), CFixedPoint::FromRaw(entry.storedUnity)) << entry.unity;
 	}
-	country.SetDissent(Raw(-2500));
+	country.SetDissent(CFixedPoint::FromRaw(-2500));
 	EXPECT_EQ(country.GetDissent(), CFixedPoint());
-	country.SetDissent(Raw(7250));
-	EXPECT_EQ(country.GetDissent(), Raw(7250));
+	country.SetDissent(CFixedPoint::FromRaw(7250));
+	EXPECT_EQ(country.GetDissent(), CFixedPoint::FromRaw(7250));
 }
 
 TEST_F(CountryRest, AnEmptyTransportStockBecomesHalfTheMaximumIC)

@@ -86,7 +86,7 @@ void SetPopularity(CCountry& country, std::vector<std::pair<const char*, int>> v
 		country.AccessIdeologyPopularity().SetValue(IdeologyIndex(name), CFixedPoint::FromRaw(raw), CIdeologyData::COLUMN_HISTORY);
 }
 
-void SetRelation(CCountry& country, const char* target, const char* block)
+void CountryRoutinesSetRelation(CCountry& country, const char* target, const char* block)
 {
 	StatusTest::Set(country, target, block);
 }
@@ -600,8 +600,8 @@ TEST_F(CountryFixture, InfluenceBeyondThePointsStopsEveryInfluenceThatDay)
 	CCountry& germany = Country("GER");
 	CDefineScope upkeep(CDefines::GROUP_DIPLOMACY, CDefines::INFLUENCE_UPKEEP, 20);
 	germany.AccessDiplomacy().SetInfluence(CFixedPoint::FromRaw(10));
-	SetRelation(Country("ITA"), "GER", "influenced = yes");
-	SetRelation(Country("SOV"), "GER", "influenced = yes");
+	CountryRoutinesSetRelation(Country("ITA"), "GER", "influenced = yes");
+	CountryRoutinesSetRelation(Country("SOV"), "GER", "influenced = yes");
 	germany.PayInfluenceUpkeep();
 	EXPECT_EQ(germany.GetDiplomaticInfluence(), CFixedPoint());
 	EXPECT_FALSE(Country("ITA").GetRelation(germany.GetTag().GetIndex())->IsBeingInfluenced());

@@ -39,11 +39,6 @@ using namespace AreaTest;
 
 namespace
 {
-CFixedPoint Raw(int raw)
-{
-	return CFixedPoint::FromRaw(raw);
-}
-
 const char* const TRADE_TEXTS = "#CODE;ENGLISH\n"
                                 "TRADE_INACTIVE_NO_RES;$COUNTRY$ lacks $RES$.\n"
                                 "TRADE_INACTIVE_CONVOY;The convoy of $COUNTRY$ cannot sail.\n";
@@ -127,7 +122,7 @@ TEST_F(CountryTrade, RoutesMoveGoodsScaledByTheConvoyEfficiency)
 			convoy->SetPath({2, 3});  // this world has no sea to search a route over
 			convoy->SetTrade(true);
 			convoy->SetTransports(1);
-			convoy->SetEfficiency(Raw(c.efficiency));
+			convoy->SetEfficiency(CFixedPoint::FromRaw(c.efficiency));
 			route += " convoy = " + std::to_string(convoyId);
 		}
 		CTradeRoute& trade = *SetRelation("trade_route = { " + route + " }");
@@ -143,21 +138,21 @@ TEST_F(CountryTrade, RoutesMoveGoodsScaledByTheConvoyEfficiency)
 
 		SCOPED_TRACE(c.efficiency);
 		EXPECT_FALSE(trade.IsInactive());
-		EXPECT_EQ(Germany().GetPool().Get(CGoodsPool::_METAL_), CFixedPoint(100) - Raw(c.sent));
-		EXPECT_EQ(Germany().GetPool().Get(CGoodsPool::_MONEY_), Raw(c.received));
-		EXPECT_EQ(England().GetPool().Get(CGoodsPool::_METAL_), Raw(c.sent));
-		EXPECT_EQ(England().GetPool().Get(CGoodsPool::_MONEY_), CFixedPoint(100) - Raw(c.received));
-		EXPECT_EQ(Germany().GetGoodsPool(CCountry::POOL_TRADED_AWAY).Get(CGoodsPool::_METAL_), Raw(c.sent));
-		EXPECT_EQ(Germany().GetGoodsPool(CCountry::POOL_TRADED_FOR).Get(CGoodsPool::_MONEY_), Raw(c.received));
-		EXPECT_EQ(England().GetGoodsPool(CCountry::POOL_TRADED_FOR_SANS_ALLIED).Get(CGoodsPool::_METAL_), Raw(c.sent));
+		EXPECT_EQ(Germany().GetPool().Get(CGoodsPool::_METAL_), CFixedPoint(100) - CFixedPoint::FromRaw(c.sent));
+		EXPECT_EQ(Germany().GetPool().Get(CGoodsPool::_MONEY_), CFixedPoint::FromRaw(c.received));
+		EXPECT_EQ(England().GetPool().Get(CGoodsPool::_METAL_), CFixedPoint::FromRaw(c.sent));
+		EXPECT_EQ(England().GetPool().Get(CGoodsPool::_MONEY_), CFixedPoint(100) - CFixedPoint::FromRaw(c.received));
+		EXPECT_EQ(Germany().GetGoodsPool(CCountry::POOL_TRADED_AWAY).Get(CGoodsPool::_METAL_), CFixedPoint::FromRaw(c.sent));
+		EXPECT_EQ(Germany().GetGoodsPool(CCountry::POOL_TRADED_FOR).Get(CGoodsPool::_MONEY_), CFixedPoint::FromRaw(c.received));
+		EXPECT_EQ(England().GetGoodsPool(CCountry::POOL_TRADED_FOR_SANS_ALLIED).Get(CGoodsPool::_METAL_), CFixedPoint::FromRaw(c.sent));
 		if (convoy != nullptr)
 		{
-			EXPECT_EQ(convoy->GetCargo().Get(CGoodsPool::_METAL_), Raw(c.sent));
+			EXPECT_EQ(convoy->GetCargo().Get(CGoodsPool::_METAL_), CFixedPoint::FromRaw(c.sent));
 		}
 		// The second party lists the same route and never runs it.
 		ASSERT_EQ(England().AIGetTradeRoutes().size(), 1u);
 		England().ExecuteTrade();
-		EXPECT_EQ(England().GetPool().Get(CGoodsPool::_METAL_), Raw(c.sent)) << "moved once a day";
+		EXPECT_EQ(England().GetPool().Get(CGoodsPool::_METAL_), CFixedPoint::FromRaw(c.sent)) << "moved once a day";
 	}
 }
 
@@ -368,14 +363,14 @@ TEST_F(CountryTrade, AShatteredUnitGoesHomeWithATenthOfItsStrength)
 	{
 		auto* unit = new CUnit(GetKeywordId("division"));
 		unit->SetLocation(2);
-		UnitTestKit::AddSubUnit(*unit, Raw(c.strength), CFixedPoint(100));
+		UnitTestKit::AddSubUnit(*unit, CFixedPoint::FromRaw(c.strength), CFixedPoint(100));
 		CCombat fight(CCombat::LAND, 2);
 		unit->AddCombat(&fight);
 		Germany().AddUnit(unit);
 
 		Germany().ShatterUnit(unit);
 
-		EXPECT_EQ(unit->GetStrength(), Raw(c.kept)) << c.strength;
+		EXPECT_EQ(unit->GetStrength(), CFixedPoint::FromRaw(c.kept)) << c.strength;
 		EXPECT_EQ(unit->GetLocation(), 1) << "the acting capital";
 		EXPECT_FALSE(unit->IsInCombat());
 	}

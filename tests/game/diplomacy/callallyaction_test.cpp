@@ -34,13 +34,13 @@ using namespace AreaTest;
 
 namespace
 {
-class CRecordedMessages : public CCountryMessages
+class CCallAllyActionRecordedMessages : public CCountryMessages
 {
 public:
-	CRecordedMessages() { SetCountryMessages(this); }
-	~CRecordedMessages() override { SetCountryMessages(nullptr); }
-	CRecordedMessages(const CRecordedMessages&) = delete;
-	CRecordedMessages& operator=(const CRecordedMessages&) = delete;
+	CCallAllyActionRecordedMessages() { SetCountryMessages(this); }
+	~CCallAllyActionRecordedMessages() override { SetCountryMessages(nullptr); }
+	CCallAllyActionRecordedMessages(const CCallAllyActionRecordedMessages&) = delete;
+	CCallAllyActionRecordedMessages& operator=(const CCallAllyActionRecordedMessages&) = delete;
 
 	CMessageType* GetMessageType(const CString& name) override
 	{
@@ -64,7 +64,7 @@ private:
 };
 
 // CALLALLY_INFLUENCE_COST 5, WARDEC_WAR_DIPLOMACY_HIT 50 (or as given), ALLIANCE_REJECT_RELATION_CHANGE -10.
-void SetDiplomacyDefines(const char* warHit = "50")
+void CallAllyActionSetDiplomacyDefines(const char* warHit = "50")
 {
 	std::string text;
 	for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_DIPLOMACY); ++position)
@@ -86,7 +86,7 @@ class CallAllyAction : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		SetDiplomacyDefines();
+		CallAllyActionSetDiplomacyDefines();
 		CreateTextDatabase(CString("#CODE;ENGLISH\nCALLDESC;call\nDIP_NO_INFL;influence $INF$\n"), LANGUAGE_ENGLISH);
 		m_World.Control("GGEEFFIISSUU");
 		CAreaWorld::Build();
@@ -120,7 +120,7 @@ protected:
 
 	CountryTest::CTestEnvironment m_Environment;
 	CAreaWorld m_World{12, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}}};
-	CRecordedMessages m_Messages;
+	CCallAllyActionRecordedMessages m_Messages;
 	CWar* m_pWar = nullptr;
 };
 }  // namespace
@@ -194,7 +194,7 @@ TEST_F(CallAllyAction, AnAcceptedCallPutsTheRecipientOnTheSideAndEndsItsTiesWith
 // The data files write the hit as a negative value: joining a war still costs relation.
 TEST_F(CallAllyAction, AHitWrittenAsANegativeValueStillLowersTheRelation)
 {
-	SetDiplomacyDefines("-50");
+	CallAllyActionSetDiplomacyDefines("-50");
 	Ally('F', 'E');
 	const CFixedPoint relation = Status('E', 'F').GetValue();
 	CCallAllyAction call = Call('G', 'F', 'E');
@@ -235,7 +235,7 @@ TEST_F(CallAllyAction, ARefusedCallCostsTheRelationAndDissolvesAnAlliance)
 
 namespace
 {
-class CRecordingIdler : public CKyvIdler
+class CCallAllyActionRecordingIdler : public CKyvIdler
 {
 public:
 	void PostCommand(std::unique_ptr<CCommand> command) override { m_Posted.push_back(std::move(command)); }
@@ -250,7 +250,7 @@ TEST_F(CallAllyAction, AHumanAnswersACallIntoALimitedWarWithoutBeingAsked)
 	call.SetValue(0);
 	CDiplomaticActionCommand(call).Execute();
 	ASSERT_EQ(CountryOf('F').GetPendingDiplomaticActions().GetSize(), 1);
-	CRecordingIdler idler;
+	CCallAllyActionRecordingIdler idler;
 	CountryOf('F').GetPendingDiplomaticActions().GetHeadData()->AskRecipient(idler);
 	EXPECT_TRUE(idler.GetRequests().empty()) << "no dialog";
 	ASSERT_EQ(idler.m_Posted.size(), 1u);

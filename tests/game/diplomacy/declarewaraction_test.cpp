@@ -37,7 +37,7 @@ using namespace AreaTest;
 namespace
 {
 // WARDEC_INFLUENCE_COST 5, WARDEC_WAR_DIPLOMACY_HIT -50.
-void SetDiplomacyDefines()
+void DeclareWarActionSetDiplomacyDefines()
 {
 	std::string text;
 	for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_DIPLOMACY); ++position)
@@ -66,7 +66,7 @@ class DeclareWarAction : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		SetDiplomacyDefines();
+		DeclareWarActionSetDiplomacyDefines();
 		CreateTextDatabase(CString("#CODE;ENGLISH\nACT_WARDESC;war\nLIMITED_WARDESC;limited\nNO_WAR_ALLIED;allied\n"
 		                           "DIP_NO_INFL;influence $INF$\nACT_NO_SELF;self\n"),
 		                   LANGUAGE_ENGLISH);
@@ -347,7 +347,7 @@ class DeclarationScenario : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		SetDiplomacyDefines();
+		DeclareWarActionSetDiplomacyDefines();
 		CreateTextDatabase(CString("#CODE;ENGLISH\nAGRESSION_WAR_NAME;$ORDER$$FIRST$ against $SECOND$\n"
 		                           "NORMAL_WAR_NAME;$ORDER$$FIRST$-$SECOND$\nND;nd\nMESS_BADWORDS1;b1\n"
 		                           "MESS_BADWORDS2;b2\nMESS_BADWORDS3;b3\nDECLWAR_LIMITED;lim\n"

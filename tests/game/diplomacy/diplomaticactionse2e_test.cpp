@@ -52,7 +52,7 @@ CCountry& Country(const char* text)
 	return *Tag(text).GetCountry();
 }
 
-CDiplomacyStatus& Status(const char* from, const char* to)
+CDiplomacyStatus& DiplomaticActionsE2EStatus(const char* from, const char* to)
 {
 	return *Country(from).GetRelation(Tag(to).GetIndex());
 }
@@ -108,14 +108,14 @@ protected:
 		m_Idler.Flush();
 	}
 	// The diplomat of the last action is back, so that the next may go.
-	static void DiplomatBack(const char* from, const char* to) { Status(from, to).SetLastSendDiplomat(CKyvDate()); }
+	static void DiplomatBack(const char* from, const char* to) { DiplomaticActionsE2EStatus(from, to).SetLastSendDiplomat(CKyvDate()); }
 	static std::string Written(const CDiplomacy& diplomacy)
 	{
 		return WrittenText([&](CWriter& writer) { diplomacy.Write(writer); });
 	}
 	static CTradeRoute* RouteBetween(const char* a, const char* b)
 	{
-		const auto& routes = Status(a, b).GetTradeRoutes();
+		const auto& routes = DiplomaticActionsE2EStatus(a, b).GetTradeRoutes();
 		return routes.empty() ? nullptr : routes.front();
 	}
 
@@ -130,21 +130,21 @@ TEST_F(DiplomaticActionsE2E, APactAGuaranteeAndAccessSurviveTheSave)
 {
 	Score("DiploScore_NonAgression", 100);
 	Score("DiploScore_DemandMilitaryAccess", 100);
-	ASSERT_TRUE(Status("GER", "SOV").HasWar()) << "the sample's war";
+	ASSERT_TRUE(DiplomaticActionsE2EStatus("GER", "SOV").HasWar()) << "the sample's war";
 	EXPECT_FALSE(CNapAction(Tag("GER"), Tag("SOV")).IsValid());
 	ProposeAndAnswer(CNapAction(Tag("GER"), Tag("FRA")));
 	Run(CGuaranteeAction(Tag("GER"), Tag("ITA")));
 	DiplomatBack("GER", "ITA");
 	ProposeAndAnswer(CMilitaryAccessAction(Tag("GER"), Tag("ITA")));
 
-	EXPECT_TRUE(Status("GER", "FRA").HasNap());
-	EXPECT_TRUE(Status("FRA", "GER").HasNap());
-	EXPECT_TRUE(Status("FRA", "GER").IsNapSecondParty());
-	EXPECT_FALSE(Status("GER", "FRA").GetPactBalance() < CFixedPoint()) << "the border counted";
-	EXPECT_TRUE(Status("GER", "ITA").IsGuaranting());
-	EXPECT_TRUE(Status("ITA", "GER").IsGuaranteed());
-	EXPECT_TRUE(Status("GER", "ITA").HasMilitaryAccess());
-	EXPECT_FALSE(Status("ITA", "GER").HasMilitaryAccess());
+	EXPECT_TRUE(DiplomaticActionsE2EStatus("GER", "FRA").HasNap());
+	EXPECT_TRUE(DiplomaticActionsE2EStatus("FRA", "GER").HasNap());
+	EXPECT_TRUE(DiplomaticActionsE2EStatus("FRA", "GER").IsNapSecondParty());
+	EXPECT_FALSE(DiplomaticActionsE2EStatus("GER", "FRA").GetPactBalance() < CFixedPoint()) << "the border counted";
+	EXPECT_TRUE(DiplomaticActionsE2EStatus("GER", "ITA").IsGuaranting());
+	EXPECT_TRUE(DiplomaticActionsE2EStatus("ITA", "GER").IsGuaranteed());
+	EXPECT_TRUE(DiplomaticActionsE2EStatus("GER", "ITA").HasMilitaryAccess());
+	EXPECT_FALSE(DiplomaticActionsE2EStatus("ITA", "GER").HasMilitaryAccess());
 	EXPECT_EQ(Country("GER").GetDiplomaticInfluence(), CFixedPoint(50) - CFixedPoint(30))
 		<< "each of the three paid its price once";
 	EXPECT_EQ(CountRelations(CNap::GetTypeId()), 1);
@@ -167,15 +167,15 @@ TEST_F(DiplomaticActionsE2E, APactAGuaranteeAndAccessSurviveTheSave)
 	// ends it.
 	CRelation* nap = CDiplomacy::GetActive()->FindRelation(CNap::GetTypeId(), Tag("GER"), Tag("FRA"), false);
 	ASSERT_NE(nap, nullptr);
-	EXPECT_EQ(static_cast<CRelation*>(Status("FRA", "GER").GetNap()), nap);
+	EXPECT_EQ(static_cast<CRelation*>(DiplomaticActionsE2EStatus("FRA", "GER").GetNap()), nap);
 	CKyvDate expiry = nap->GetStartDate();
 	expiry.AddMonths(CDefines::GetInstance()->GetDiplomacyValue(CDefines::NAP_EXPIRY_MONTHS).GetRaw() / 1000);
-	Status("FRA", "GER").DailyCheck(Country("FRA"), expiry);
-	EXPECT_TRUE(Status("GER", "FRA").HasNap()) << "on the day itself it holds";
+	DiplomaticActionsE2EStatus("FRA", "GER").DailyCheck(Country("FRA"), expiry);
+	EXPECT_TRUE(DiplomaticActionsE2EStatus("GER", "FRA").HasNap()) << "on the day itself it holds";
 	expiry.AddHours(1);
-	Status("FRA", "GER").DailyCheck(Country("FRA"), expiry);
-	EXPECT_FALSE(Status("GER", "FRA").HasNap());
-	EXPECT_FALSE(Status("FRA", "GER").HasNap());
+	DiplomaticActionsE2EStatus("FRA", "GER").DailyCheck(Country("FRA"), expiry);
+	EXPECT_FALSE(DiplomaticActionsE2EStatus("GER", "FRA").HasNap());
+	EXPECT_FALSE(DiplomaticActionsE2EStatus("FRA", "GER").HasNap());
 	EXPECT_EQ(CountRelations(CNap::GetTypeId()), 0);
 }
 
@@ -191,7 +191,7 @@ TEST_F(DiplomaticActionsE2E, ARefusedAccessRequestGivesBackWhatItTook)
 	EXPECT_EQ(AnswerDiplomaticActions(Country("SOV"), random, m_Idler), 1);
 	m_Idler.Flush();
 	EXPECT_EQ(Country("GER").GetDiplomaticInfluence(), CFixedPoint(4));
-	EXPECT_FALSE(Status("GER", "SOV").HasMilitaryAccess());
+	EXPECT_FALSE(DiplomaticActionsE2EStatus("GER", "SOV").HasMilitaryAccess());
 	// An answer with no proposal behind it is refused: no second refund.
 	CMilitaryAccessAction forged(request);
 	forged.SetType(CDiplomaticAction::DECLINE);
@@ -257,17 +257,17 @@ TEST_F(DiplomaticActionsE2E, AnEmbargoEndsEveryTradeRouteAndLiftingTakesTheThrea
 		CDiplomacy::GetActive()->AddRelation(route);
 		route->Apply();
 	}
-	ASSERT_EQ(Status("GER", "USA").GetTradeRoutes().size(), 2u);
+	ASSERT_EQ(DiplomaticActionsE2EStatus("GER", "USA").GetTradeRoutes().size(), 2u);
 	Country("GER").SetNeutrality(CFixedPoint());
-	const CFixedPoint threat = Status("GER", "USA").GetThreat();
+	const CFixedPoint threat = DiplomaticActionsE2EStatus("GER", "USA").GetThreat();
 	CEmbargoAction embargo(Tag("GER"), Tag("USA"));
 	ASSERT_TRUE(embargo.IsSelectable()) << embargo.GetTooltip().GetStdString();
 	Run(embargo);
-	EXPECT_TRUE(Status("GER", "USA").IsEmbargoFirstParty());
-	EXPECT_LT(threat, Status("GER", "USA").GetThreat()) << "the embargo spreads threat from the recipient";
-	EXPECT_TRUE(Status("USA", "GER").HasEmbargo());
-	EXPECT_TRUE(Status("GER", "USA").GetTradeRoutes().empty());
-	EXPECT_TRUE(Status("USA", "GER").GetTradeRoutes().empty());
+	EXPECT_TRUE(DiplomaticActionsE2EStatus("GER", "USA").IsEmbargoFirstParty());
+	EXPECT_LT(threat, DiplomaticActionsE2EStatus("GER", "USA").GetThreat()) << "the embargo spreads threat from the recipient";
+	EXPECT_TRUE(DiplomaticActionsE2EStatus("USA", "GER").HasEmbargo());
+	EXPECT_TRUE(DiplomaticActionsE2EStatus("GER", "USA").GetTradeRoutes().empty());
+	EXPECT_TRUE(DiplomaticActionsE2EStatus("USA", "GER").GetTradeRoutes().empty());
 	EXPECT_EQ(CountRelations(CTradeRoute::GetTypeId()), 1) << "the sample world's route of ENG and FRA is left";
 	EXPECT_EQ(CountRelations(CEmbargo::GetTypeId()), 1);
 	EXPECT_FALSE(CTradeAction(Tag("GER"), Tag("USA")).IsSelectable()) << "no trade under an embargo";
@@ -279,10 +279,10 @@ TEST_F(DiplomaticActionsE2E, AnEmbargoEndsEveryTradeRouteAndLiftingTakesTheThrea
 	EXPECT_FALSE(theirs.IsValid()) << "only the country that imposed it lifts it";
 	DiplomatBack("GER", "USA");
 	Run(lift);
-	EXPECT_FALSE(Status("GER", "USA").HasEmbargo());
-	EXPECT_FALSE(Status("USA", "GER").HasEmbargo());
+	EXPECT_FALSE(DiplomaticActionsE2EStatus("GER", "USA").HasEmbargo());
+	EXPECT_FALSE(DiplomaticActionsE2EStatus("USA", "GER").HasEmbargo());
 	EXPECT_EQ(CountRelations(CEmbargo::GetTypeId()), 0);
-	EXPECT_EQ(Status("GER", "USA").GetThreat(), threat) << "the threat spread and taken back";
+	EXPECT_EQ(DiplomaticActionsE2EStatus("GER", "USA").GetThreat(), threat) << "the threat spread and taken back";
 }
 
 TEST_F(DiplomaticActionsE2E, AnExpeditionIsHandedOverAndComesBackAfterWholeDays)
@@ -434,11 +434,11 @@ TEST_F(DiplomaticActionsE2E, ALicencePaysTheSellerOrRunsUpADebtInWartime)
 	ClearLicenceOrders(germany);
 	germany.GetPool().Set(CGoodsPool::_MONEY_, CFixedPoint(1));
 	germany.AccessStanding().SetAtWar(true);
-	Status("GER", "ITA").SetAllowDebts(true);
-	const CFixedPoint debt = Status("GER", "ITA").GetDebt();
+	DiplomaticActionsE2EStatus("GER", "ITA").SetAllowDebts(true);
+	const CFixedPoint debt = DiplomaticActionsE2EStatus("GER", "ITA").GetDebt();
 	DiplomatBack("GER", "ITA");
 	ProposeAndAnswer(request());
-	EXPECT_EQ(Status("GER", "ITA").GetDebt(), debt + CFixedPoint(15));
+	EXPECT_EQ(DiplomaticActionsE2EStatus("GER", "ITA").GetDebt(), debt + CFixedPoint(15));
 	EXPECT_EQ(germany.GetPool().Get(CGoodsPool::_MONEY_), CFixedPoint(1));
 	EXPECT_EQ(LicenceOrders(germany).size(), 2u);
 

@@ -214,7 +214,7 @@ protected:
 };
 
 template <class T>
-std::unique_ptr<CDiplomaticAction> Make(int value, char actor = 'G', char recipient = 'E')
+std::unique_ptr<CDiplomaticAction> DiplomaticActionsMoreMake(int value, char actor = 'G', char recipient = 'E')
 {
 	auto action = std::make_unique<T>(TagOf(actor), TagOf(recipient));
 	action->SetValue(value);
@@ -224,7 +224,7 @@ std::unique_ptr<CDiplomaticAction> Make(int value, char actor = 'G', char recipi
 
 TEST_F(DiplomaticActionsMore, GuaranteeStates)
 {
-	auto make = [](const SCase& c) { return Make<CGuaranteeAction>(1, 'G', std::string(c.m_Name) == "self" ? 'G' : 'E'); };
+	auto make = [](const SCase& c) { return DiplomaticActionsMoreMake<CGuaranteeAction>(1, 'G', std::string(c.m_Name) == "self" ? 'G' : 'E'); };
 	CheckCases(make, {
 		{"nothing between them", nullptr, true, "GUARANTDESC"},
 		{"influence just below the cost", [] { SetInfluence('G', Raw(9999)); }, false, "DIP_NO_INFL 10.00"},
@@ -244,7 +244,7 @@ TEST_F(DiplomaticActionsMore, GuaranteeStates)
 
 TEST_F(DiplomaticActionsMore, MilitaryAccessStates)
 {
-	auto request = [](int value) { return [value](const SCase&) { return Make<CMilitaryAccessAction>(value); }; };
+	auto request = [](int value) { return [value](const SCase&) { return DiplomaticActionsMoreMake<CMilitaryAccessAction>(value); }; };
 	CheckCases(request(1), {
 		{"nothing between them", nullptr, true, "MILACCDESC"},
 		{"one faction", [this] { SameFaction(); }, false, "MILACCDESC"},
@@ -262,7 +262,7 @@ TEST_F(DiplomaticActionsMore, MilitaryAccessStates)
 		 [this] { Set('G', 'E', "military_access"); m_World.Province(1).SetController(TagOf('E')); AddUnit('G', 1); },
 		 true, "CANCELMILACCDESC"},
 	});
-	auto offer = [](int value) { return [value](const SCase&) { return Make<COfferMilitaryAccessAction>(value); }; };
+	auto offer = [](int value) { return [value](const SCase&) { return DiplomaticActionsMoreMake<COfferMilitaryAccessAction>(value); }; };
 	CheckCases(offer(1), {
 		{"an offer", nullptr, true, "OFFERMILACCDESC"},
 		{"one faction offers too", [this] { SameFaction(); }, true, "OFFERMILACCDESC"},
@@ -277,7 +277,7 @@ TEST_F(DiplomaticActionsMore, MilitaryAccessStates)
 
 TEST_F(DiplomaticActionsMore, DebtStates)
 {
-	auto debt = [](int value) { return [value](const SCase&) { return Make<CDebtAction>(value); }; };
+	auto debt = [](int value) { return [value](const SCase&) { return DiplomaticActionsMoreMake<CDebtAction>(value); }; };
 	CheckCases(debt(1), {
 		{"an offer", [] { SetInfluence('G', CFixedPoint(20)); }, true, "ALLOWDEBTDESC"},
 		{"enough for its own cost, not for the larger", [] { SetInfluence('G', CFixedPoint(15)); }, false, "ALLOWDEBTDESC"},
@@ -299,7 +299,7 @@ TEST_F(DiplomaticActionsMore, DebtStates)
 
 TEST_F(DiplomaticActionsMore, NapStates)
 {
-	auto nap = [](int value) { return [value](const SCase&) { return Make<CNapAction>(value); }; };
+	auto nap = [](int value) { return [value](const SCase&) { return DiplomaticActionsMoreMake<CNapAction>(value); }; };
 	CheckCases(nap(1), {
 		{"a proposal", nullptr, true, "NAPEDESC"},
 		{"allied", [] { CAreaWorld::Relate('G', 'E', "alliance"); }, false, "NAPEDESC"},
@@ -368,7 +368,7 @@ TEST_F(DiplomaticActionsMore, NapForceBalanceStages)
 
 TEST_F(DiplomaticActionsMore, EmbargoStates)
 {
-	auto embargo = [](int value) { return [value](const SCase&) { return Make<CEmbargoAction>(value); }; };
+	auto embargo = [](int value) { return [value](const SCase&) { return DiplomaticActionsMoreMake<CEmbargoAction>(value); }; };
 	CheckCases(embargo(1), {
 		{"an embargo", nullptr, true, "EMBARGODESC"},
 		{"one faction", [this] { SameFaction(); }, false, "EMBARGODESC"},
@@ -386,12 +386,12 @@ TEST_F(DiplomaticActionsMore, EmbargoStates)
 	CAreaWorld::MakeVassal('E', 'F');
 	EXPECT_FALSE(CEmbargoAction(TagOf('G'), TagOf('E')).IsValid()) << "another's subject";
 	Reset();
-	EXPECT_FALSE(Make<CEmbargoAction>(0)->IsValid()) << "lifting an embargo that does not exist";
+	EXPECT_FALSE(DiplomaticActionsMoreMake<CEmbargoAction>(0)->IsValid()) << "lifting an embargo that does not exist";
 }
 
 TEST_F(DiplomaticActionsMore, TradeStates)
 {
-	auto trade = [](int value) { return [value](const SCase&) { return Make<CTradeAction>(value); }; };
+	auto trade = [](int value) { return [value](const SCase&) { return DiplomaticActionsMoreMake<CTradeAction>(value); }; };
 	CheckCases(trade(1), {
 		{"neighbours need no convoy", nullptr, true, "TRADEDESC"},
 		{"an embargo of the recipient", [] { Set('E', 'G', "embargo"); Set('G', 'E', "embargoed"); }, false, "CDIP_EMBARGO"},
@@ -411,7 +411,7 @@ TEST_F(DiplomaticActionsMore, TradeStates)
 
 TEST_F(DiplomaticActionsMore, LicenceStates)
 {
-	auto licence = [](int value) { return [value](const SCase&) { return Make<CLicenceTechnologyAction>(value); }; };
+	auto licence = [](int value) { return [value](const SCase&) { return DiplomaticActionsMoreMake<CLicenceTechnologyAction>(value); }; };
 	CheckCases(licence(1), {
 		{"a request", nullptr, true, "BUYLICENCEDESC"},
 		{"at war, without a word", [] { CAreaWorld::Relate('G', 'E', "war"); }, false, "BUYLICENCEDESC"},
@@ -447,7 +447,7 @@ TEST_F(DiplomaticActionsMore, ExpeditionStates)
 {
 	auto expedition = [](int value, int claim) {
 		return [value, claim](const SCase&) {
-			auto action = Make<CSendExpeditionaryForceAction>(value);
+			auto action = DiplomaticActionsMoreMake<CSendExpeditionaryForceAction>(value);
 			action->SetClaimType(claim);
 			return action;
 		};

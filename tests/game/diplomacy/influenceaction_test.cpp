@@ -41,14 +41,14 @@ namespace
 {
 using SampleGame::CSampleGame;
 
-CCountryTag Tag(const char* text)
+CCountryTag InfluenceActionTag(const char* text)
 {
 	return CCountryDataBase::GetInstance().FindTag(text);
 }
 
-CCountry& Country(const char* text)
+CCountry& InfluenceActionCountry(const char* text)
 {
-	return *Tag(text).GetCountry();
+	return *InfluenceActionTag(text).GetCountry();
 }
 
 const CStaticModifier* AlignTowardsAllies()
@@ -83,7 +83,7 @@ protected:
 		ASSERT_NE(AlignTowardsAllies(), nullptr);
 		CreateTextDatabase(CString(TEXTS), LANGUAGE_ENGLISH);
 		for (const char* tag : {"ENG", "FRA", "USA"})
-			Country(tag).AddDiploInfluence(CFixedPoint(50) - Country(tag).GetDiplomaticInfluence());
+			InfluenceActionCountry(tag).AddDiploInfluence(CFixedPoint(50) - InfluenceActionCountry(tag).GetDiplomaticInfluence());
 		m_pMessages = std::make_unique<CRecordedMessages>();
 	}
 	void TearDown() override
@@ -108,11 +108,11 @@ protected:
 
 TEST_F(FactionInfluence, OneMemberInfluencesTheCountryAndTheModifierPullsItsAlignment)
 {
-	CCountry& usa = Country("USA");
+	CCountry& usa = InfluenceActionCountry("USA");
 	const CIdeologyGroup& democracy = CIdeologyDataBase::GetInstance().FindFactionByTag(CString("allies"))->GetIdeologyGroup();
 	EXPECT_EQ(CAlignment::GetInfluencePull(democracy, usa), CFixedPoint());
 
-	CInfluenceNation influence(Tag("ENG"), Tag("USA"));
+	CInfluenceNation influence(InfluenceActionTag("ENG"), InfluenceActionTag("USA"));
 	EXPECT_EQ(influence.GetCommandKey(), CString("INFL"));
 	EXPECT_EQ(influence.GetInfluenceModifier(), AlignTowardsAllies());
 	ASSERT_TRUE(influence.IsValid());
@@ -120,22 +120,22 @@ TEST_F(FactionInfluence, OneMemberInfluencesTheCountryAndTheModifierPullsItsAlig
 	Run(influence);
 
 	EXPECT_EQ(CountRelations(CInfluence::GetTypeId()), 1);
-	EXPECT_TRUE(Country("ENG").GetRelation(Tag("USA").GetIndex())->IsInfluencing());
-	EXPECT_TRUE(usa.GetRelation(Tag("ENG").GetIndex())->IsBeingInfluenced());
+	EXPECT_TRUE(InfluenceActionCountry("ENG").GetRelation(InfluenceActionTag("USA").GetIndex())->IsInfluencing());
+	EXPECT_TRUE(usa.GetRelation(InfluenceActionTag("ENG").GetIndex())->IsBeingInfluenced());
 	EXPECT_TRUE(usa.HasStaticModifier(AlignTowardsAllies()));
-	EXPECT_EQ(Country("ENG").GetDiplomaticInfluence(), CFixedPoint(40));
+	EXPECT_EQ(InfluenceActionCountry("ENG").GetDiplomaticInfluence(), CFixedPoint(40));
 	EXPECT_EQ(m_pMessages->m_Posted, std::vector<std::string>{"OTHERINFLUENCE"});
 	EXPECT_GT(CAlignment::GetInfluencePull(democracy, usa), CFixedPoint()) << "the modifier pulls toward the allies";
 	EXPECT_EQ(CAlignment::GetInfluencePull(*CIdeologyDataBase::GetInstance().FindGroup(CString("fascism")), usa), CFixedPoint());
 
 	// France, a member too, may not start a second influence, and a forced one does nothing.
-	CInfluenceNation second(Tag("FRA"), Tag("USA"));
+	CInfluenceNation second(InfluenceActionTag("FRA"), InfluenceActionTag("USA"));
 	EXPECT_FALSE(second.IsSelectable());
 	const std::string tooltip = second.GetTooltip().GetStdString();
 	EXPECT_EQ(tooltip, "ENG already influences USA");
 	second.Execute();
 	EXPECT_EQ(CountRelations(CInfluence::GetTypeId()), 1);
-	EXPECT_EQ(Country("FRA").GetDiplomaticInfluence(), CFixedPoint(50));
+	EXPECT_EQ(InfluenceActionCountry("FRA").GetDiplomaticInfluence(), CFixedPoint(50));
 
 	// The register's save keeps the influence and its faction.
 	const std::string written = WrittenText([](CWriter& writer) { CDiplomacy::GetActive()->Write(writer); });
@@ -150,41 +150,41 @@ TEST_F(FactionInfluence, OneMemberInfluencesTheCountryAndTheModifierPullsItsAlig
 		relation->Apply();
 
 	// The stop takes relation, flags and modifier away, at no cost.
-	CInfluenceNation stop(Tag("ENG"), Tag("USA"));
+	CInfluenceNation stop(InfluenceActionTag("ENG"), InfluenceActionTag("USA"));
 	stop.SetValue(0);
 	EXPECT_TRUE(stop.IsSelectable());
 	stop.Execute();
 	EXPECT_EQ(CountRelations(CInfluence::GetTypeId()), 0);
-	EXPECT_FALSE(usa.GetRelation(Tag("ENG").GetIndex())->IsBeingInfluenced());
+	EXPECT_FALSE(usa.GetRelation(InfluenceActionTag("ENG").GetIndex())->IsBeingInfluenced());
 	EXPECT_FALSE(usa.HasStaticModifier(AlignTowardsAllies()));
-	EXPECT_EQ(Country("ENG").GetDiplomaticInfluence(), CFixedPoint(40));
+	EXPECT_EQ(InfluenceActionCountry("ENG").GetDiplomaticInfluence(), CFixedPoint(40));
 }
 
 TEST_F(FactionInfluence, OnlyAMajorFactionMemberInfluencesACountryWithTerritory)
 {
-	EXPECT_FALSE(CInfluenceNation(Tag("USA"), Tag("ENG")).IsValid()) << "USA is in no faction";
-	Country("FRA").AccessStanding().SetNamedMajor(false);
-	Country("FRA").AccessEconomy().SetMaxIC(0);
-	EXPECT_FALSE(CInfluenceNation(Tag("FRA"), Tag("USA")).IsValid()) << "a minor country";
-	Country("ITA").SetOverlord(Tag("GER"));
-	EXPECT_FALSE(CInfluenceNation(Tag("ENG"), Tag("ITA")).IsValid()) << "another's subject";
+	EXPECT_FALSE(CInfluenceNation(InfluenceActionTag("USA"), InfluenceActionTag("ENG")).IsValid()) << "USA is in no faction";
+	InfluenceActionCountry("FRA").AccessStanding().SetNamedMajor(false);
+	InfluenceActionCountry("FRA").AccessEconomy().SetMaxIC(0);
+	EXPECT_FALSE(CInfluenceNation(InfluenceActionTag("FRA"), InfluenceActionTag("USA")).IsValid()) << "a minor country";
+	InfluenceActionCountry("ITA").SetOverlord(InfluenceActionTag("GER"));
+	EXPECT_FALSE(CInfluenceNation(InfluenceActionTag("ENG"), InfluenceActionTag("ITA")).IsValid()) << "another's subject";
 }
 
 TEST_F(FactionInfluence, AligningGoesThroughTheLeaderAndIsPaidOnce)
 {
-	CCountry& usa = Country("USA");
-	CInfluenceAllianceLeader throughMember(Tag("USA"), Tag("FRA"));
+	CCountry& usa = InfluenceActionCountry("USA");
+	CInfluenceAllianceLeader throughMember(InfluenceActionTag("USA"), InfluenceActionTag("FRA"));
 	EXPECT_FALSE(throughMember.IsSelectable());
 	EXPECT_EQ(throughMember.GetTooltip().GetStdString(), "ENG leads Allies");
 
-	CInfluenceAllianceLeader align(Tag("USA"), Tag("ENG"));
+	CInfluenceAllianceLeader align(InfluenceActionTag("USA"), InfluenceActionTag("ENG"));
 	EXPECT_EQ(align.GetCommandKey(), CString("ALIGN"));
 	ASSERT_TRUE(align.IsValid());
 	ASSERT_TRUE(align.IsSelectable()) << align.GetTooltip().GetStdString();
 	Run(align);
 	EXPECT_TRUE(align.IsAligned());
 	EXPECT_TRUE(usa.HasStaticModifier(AlignTowardsAllies()));
-	EXPECT_TRUE(usa.GetRelation(Tag("ENG").GetIndex())->IsAligning());
+	EXPECT_TRUE(usa.GetRelation(InfluenceActionTag("ENG").GetIndex())->IsAligning());
 	EXPECT_EQ(CountRelations(CAlign::GetTypeId()), 1);
 	EXPECT_EQ(usa.GetDiplomaticInfluence(), CFixedPoint(40));
 	EXPECT_EQ(m_pMessages->m_Posted, std::vector<std::string>{"OTHERALIGN"});
@@ -204,7 +204,7 @@ TEST_F(FactionInfluence, AligningGoesThroughTheLeaderAndIsPaidOnce)
 	DeleteDiplomaticAction(read);
 
 	// The stop ends it; a second stop finds nothing.
-	CInfluenceAllianceLeader stop(Tag("USA"), Tag("ENG"));
+	CInfluenceAllianceLeader stop(InfluenceActionTag("USA"), InfluenceActionTag("ENG"));
 	stop.SetValue(0);
 	EXPECT_TRUE(stop.IsSelectable());
 	stop.Execute();
@@ -213,12 +213,12 @@ TEST_F(FactionInfluence, AligningGoesThroughTheLeaderAndIsPaidOnce)
 	EXPECT_FALSE(stop.IsSelectable());
 
 	// A member of a faction cannot align.
-	EXPECT_FALSE(CInfluenceAllianceLeader(Tag("FRA"), Tag("ENG")).IsValid());
+	EXPECT_FALSE(CInfluenceAllianceLeader(InfluenceActionTag("FRA"), InfluenceActionTag("ENG")).IsValid());
 }
 
 TEST_F(FactionInfluence, RevanchismCountsTheCoresAFactionsMembersHoldInTheDriftToo)
 {
-	CCountry& usa = Country("USA");
+	CCountry& usa = InfluenceActionCountry("USA");
 	CFaction& allies = *CIdeologyDataBase::GetInstance().FindFactionByTag(CString("allies"));
 	const CIdeologyGroup& democracy = allies.GetIdeologyGroup();
 	allies.SetProgress(CFixedPoint());  // a share of 0: e = 2.5 a core
@@ -226,7 +226,7 @@ TEST_F(FactionInfluence, RevanchismCountsTheCoresAFactionsMembersHoldInTheDriftT
 	// An English province becomes an American core.
 	int english = 0;
 	for (int id = 1; english == 0 && id < m_pGame->GetMap().GetProvinceCount(); ++id)
-		if (const CProvince* province = m_pGame->GetMap().GetProvince(id); province != nullptr && province->GetOwner() == Tag("ENG"))
+		if (const CProvince* province = m_pGame->GetMap().GetProvince(id); province != nullptr && province->GetOwner() == InfluenceActionTag("ENG"))
 			english = id;
 	ASSERT_NE(english, 0);
 	usa.AddCoreProvince(english);
@@ -246,7 +246,7 @@ TEST_F(FactionInfluence, RevanchismCountsTheCoresAFactionsMembersHoldInTheDriftT
 
 TEST_F(FactionInfluence, TheDriftsCountOfLostCoresFollowsOwnersAndCoresAsTheyChange)
 {
-	CCountry& usa = Country("USA");
+	CCountry& usa = InfluenceActionCountry("USA");
 	CFaction& allies = *CIdeologyDataBase::GetInstance().FindFactionByTag(CString("allies"));
 	const CIdeologyGroup& democracy = allies.GetIdeologyGroup();
 	allies.SetProgress(CFixedPoint());
@@ -255,9 +255,9 @@ TEST_F(FactionInfluence, TheDriftsCountOfLostCoresFollowsOwnersAndCoresAsTheyCha
 	for (int id = 1; (english == 0 || french == 0) && id < m_pGame->GetMap().GetProvinceCount(); ++id)
 		if (const CProvince* province = m_pGame->GetMap().GetProvince(id); province != nullptr)
 		{
-			if (english == 0 && province->GetOwner() == Tag("ENG"))
+			if (english == 0 && province->GetOwner() == InfluenceActionTag("ENG"))
 				english = id;
-			else if (french == 0 && province->GetOwner() == Tag("FRA"))
+			else if (french == 0 && province->GetOwner() == InfluenceActionTag("FRA"))
 				french = id;
 		}
 	ASSERT_NE(english, 0);
@@ -284,7 +284,7 @@ TEST_F(FactionInfluence, TheDriftsCountOfLostCoresFollowsOwnersAndCoresAsTheyCha
 	const CFixedPoint two = check("a second core, France's");
 	province.SetOwner(usa.GetTag());
 	check("the first core taken back");
-	province.SetOwner(Tag("ENG"));
+	province.SetOwner(InfluenceActionTag("ENG"));
 	EXPECT_EQ(check("lost again"), two);
 	m_pGame->GetMap().GetProvince(french)->RemoveCore(usa.GetTag());
 	EXPECT_EQ(check("the second core given up"), one);
@@ -298,10 +298,10 @@ TEST_F(FactionInfluence, TheDriftsCountOfLostCoresFollowsOwnersAndCoresAsTheyCha
 
 TEST_F(FactionInfluence, TheAlignTooltipReportsMissingInfluenceBeforeAWar)
 {
-	CCountry& usa = Country("USA");
-	StatusTest::SetOn(*usa.GetRelation(Tag("ENG").GetIndex()), "war = yes");
-	StatusTest::SetOn(*Country("ENG").GetRelation(Tag("USA").GetIndex()), "war = yes");
-	CInfluenceAllianceLeader align(Tag("USA"), Tag("ENG"));
+	CCountry& usa = InfluenceActionCountry("USA");
+	StatusTest::SetOn(*usa.GetRelation(InfluenceActionTag("ENG").GetIndex()), "war = yes");
+	StatusTest::SetOn(*InfluenceActionCountry("ENG").GetRelation(InfluenceActionTag("USA").GetIndex()), "war = yes");
+	CInfluenceAllianceLeader align(InfluenceActionTag("USA"), InfluenceActionTag("ENG"));
 	EXPECT_EQ(align.GetTooltip().GetStdString(), "war");
 	EXPECT_FALSE(align.IsValid());
 	usa.AddDiploInfluence(-usa.GetDiplomaticInfluence());

@@ -24,7 +24,7 @@ using namespace AreaTest;
 
 namespace
 {
-const char* const TEXTS = "#CODE;ENGLISH\n"
+const char* const PEACE_ACTION_TEXTS = "#CODE;ENGLISH\n"
                           "ACT_NO_SELF;self\n"
                           "PEACE_FACTION;factions\n"
                           "PEACE_NOT_LEADER;not leader\n"
@@ -36,7 +36,7 @@ class PeaceAction : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		CreateTextDatabase(CString(TEXTS), LANGUAGE_ENGLISH);
+		CreateTextDatabase(CString(PEACE_ACTION_TEXTS), LANGUAGE_ENGLISH);
 		m_World.Control("GGEEFFIISSUU");
 		CWarList::GetInstance().Clear();
 		m_pWar = CWarList::GetInstance().StartWar(TagOf('G'), TagOf('E'), CKyvDate("1936.1.1.0"), false);

@@ -26,11 +26,6 @@ using CountryTest::CountryFixture;
 
 namespace
 {
-CFixedPoint Raw(int raw)
-{
-	return CFixedPoint::FromRaw(raw);
-}
-
 class ReinforcementSlider : public CountryFixture
 {
 protected:
@@ -111,15 +106,15 @@ TEST_F(ReinforcementSlider, ADayRefillsFromTheManpowerInStock)
 	for (const auto& test : cases)
 	{
 		SCOPED_TRACE(test.name);
-		CSubUnit* brigade = Division(Raw(test.strength));
-		germany.ChangeManpower(Raw(test.manpower) - germany.GetManpower());
+		CSubUnit* brigade = Division(CFixedPoint::FromRaw(test.strength));
+		germany.ChangeManpower(CFixedPoint::FromRaw(test.manpower) - germany.GetManpower());
 		CDistributeReinforcement& slider = Slider();
 		slider.SetValue(CFixedPoint64::FromRaw(CFixedPoint64::SCALE * test.percent / 100));
 		slider.Apply(CFixedPoint64(10));
-		EXPECT_EQ(brigade->GetStrength(), Raw(test.strengthAfter));
-		EXPECT_EQ(germany.GetManpower(), Raw(test.manpowerAfter));
-		EXPECT_EQ(slider.GetNeeded(), CFixedPoint64(Raw(test.icNeed)));
-		EXPECT_EQ(slider.GetManpowerNeeded(), Raw(test.manpowerNeed));
+		EXPECT_EQ(brigade->GetStrength(), CFixedPoint::FromRaw(test.strengthAfter));
+		EXPECT_EQ(germany.GetManpower(), CFixedPoint::FromRaw(test.manpowerAfter));
+		EXPECT_EQ(slider.GetNeeded(), CFixedPoint64(CFixedPoint::FromRaw(test.icNeed)));
+		EXPECT_EQ(slider.GetManpowerNeeded(), CFixedPoint::FromRaw(test.manpowerNeed));
 		germany.RemoveUnit(m_Units.back().get());
 		m_Units.pop_back();
 	}
@@ -137,14 +132,14 @@ TEST_F(ReinforcementSlider, PrioritisedUnitsComeFirstAndTheShareRunsOut)
 	CDistributeReinforcement& slider = Slider();
 	slider.SetValue(CFixedPoint64::FromRaw(CFixedPoint64::SCALE / 20));
 	slider.Apply(CFixedPoint64(1));
-	EXPECT_EQ(prioritised->GetStrength(), Raw(1050));
+	EXPECT_EQ(prioritised->GetStrength(), CFixedPoint::FromRaw(1050));
 	EXPECT_EQ(first->GetStrength(), CFixedPoint(1));
-	EXPECT_EQ(slider.GetNeeded(), CFixedPoint64(Raw(200))) << "both count in the need";
-	EXPECT_EQ(slider.GetManpowerUsed(), Raw(50));
+	EXPECT_EQ(slider.GetNeeded(), CFixedPoint64(CFixedPoint::FromRaw(200))) << "both count in the need";
+	EXPECT_EQ(slider.GetManpowerUsed(), CFixedPoint::FromRaw(50));
 	// The IC the slider leaves free: its share of the available IC less that need.
 	germany.AccessEconomy().SetAvailableIC(10);
 	slider.SetValue(CFixedPoint64::FromRaw(CFixedPoint64::SCALE / 8));
-	EXPECT_EQ(germany.GetFreeSliderIC(CDistributionSetting::_PRODUCTION_REINFORCEMENT_), Raw(1050)) << "1.250 - 0.200";
+	EXPECT_EQ(germany.GetFreeSliderIC(CDistributionSetting::_PRODUCTION_REINFORCEMENT_), CFixedPoint::FromRaw(1050)) << "1.250 - 0.200";
 }
 
 namespace
@@ -197,9 +192,9 @@ TEST_F(UpgradeSlider, ComponentsClimbToTheCountrysLevels)
 	CCountry& germany = Country("GER");
 	CSubUnit* brigade = Division(CFixedPoint(3));
 	ASSERT_EQ(brigade->GetComponents().size(), 3u);
-	const CFixedPoint cost = germany.GetBuildCostIC(*m_Brigade, 0, false) / CFixedPoint(3) * Raw(500) / CFixedPoint(2);
+	const CFixedPoint cost = germany.GetBuildCostIC(*m_Brigade, 0, false) / CFixedPoint(3) * CFixedPoint::FromRaw(500) / CFixedPoint(2);
 	const CFixedPoint rate = CFixedPoint(2) / CFixedPoint(germany.GetBuildTime(*m_Brigade, 0));
-	ASSERT_GT(cost, Raw(100));
+	ASSERT_GT(cost, CFixedPoint::FromRaw(100));
 	CDistributeUpgrade& upgrade = Upgrade();
 	upgrade.SetValue(CFixedPoint64(1));
 	const CFixedPoint metal = germany.GetPool().Get(CGoodsPool::_METAL_);
@@ -217,6 +212,6 @@ TEST_F(UpgradeSlider, ComponentsClimbToTheCountrysLevels)
 	upgrade.SetValue(CFixedPoint64::FromRaw(CFixedPoint64::SCALE / 100));
 	const CFixedPoint before = components[0].m_Progress;
 	upgrade.Apply(CFixedPoint64(10));
-	EXPECT_EQ(components[0].m_Progress, before + rate * CFixedPoint(2) * Raw(100));
+	EXPECT_EQ(components[0].m_Progress, before + rate * CFixedPoint(2) * CFixedPoint::FromRaw(100));
 	EXPECT_EQ(upgrade.GetPendingSubUnits(), 1);
 }

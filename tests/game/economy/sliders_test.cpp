@@ -30,11 +30,6 @@ using CountryTest::WriteCountry;
 
 namespace
 {
-CFixedPoint Raw(int raw)
-{
-	return CFixedPoint::FromRaw(raw);
-}
-
 CFixedPoint64 Percent(int percent)
 {
 	return CFixedPoint64::FromRaw(CFixedPoint64::SCALE * percent / 100);
@@ -82,7 +77,7 @@ TEST_F(CountryFixture, ConsumerGoodsBringMoneyAndMoveDissent)
 	{
 		SCOPED_TRACE(test.percent);
 		goods.SetValue(Percent(test.percent));
-		germany.SetDissent(Raw(test.dissentBefore));
+		germany.SetDissent(CFixedPoint::FromRaw(test.dissentBefore));
 		CGoodsPool& stock = germany.GetPool();
 		stock.Set(CGoodsPool::_MONEY_, CFixedPoint());
 		stock.Set(CGoodsPool::_METAL_, CFixedPoint(100));
@@ -91,7 +86,7 @@ TEST_F(CountryFixture, ConsumerGoodsBringMoneyAndMoveDissent)
 		goods.Apply(CFixedPoint64(10));
 		EXPECT_EQ(stock.Get(CGoodsPool::_MONEY_), CFixedPoint(50)) << "100 base IC x 0.5, whatever the share";
 		const CFixedPoint change(CFixedPoint64(demand) - Percent(test.percent));
-		EXPECT_EQ(germany.GetDissent(), std::max(CFixedPoint(), Raw(test.dissentBefore) + change));
+		EXPECT_EQ(germany.GetDissent(), std::max(CFixedPoint(), CFixedPoint::FromRaw(test.dissentBefore) + change));
 		const CFixedPoint used(CDistributionSetting::Share(CFixedPoint64(10), Percent(test.percent)));
 		EXPECT_EQ(stock.Get(CGoodsPool::_METAL_), CFixedPoint(100) - used);
 		EXPECT_EQ(stock.Get(CGoodsPool::_ENERGY_), CFixedPoint(100) - used * CFixedPoint(2));
@@ -186,8 +181,8 @@ TEST_F(ResearchSlider, PointsGoDownTheListAtMostOneEach)
 		germany.AddResearch(Index(key));
 	CTechnologyStatus& status = germany.GetTechnologyStatus();
 	status.ClearResearch();
-	status.SetProgress(Index("a"), Raw(124500));
-	status.SetProgress(Index("b"), Raw(124000));
+	status.SetProgress(Index("a"), CFixedPoint::FromRaw(124500));
+	status.SetProgress(Index("b"), CFixedPoint::FromRaw(124000));
 	const int category = CTechnologyDataBase::GetInstance().FindCategory(CString("infantry_focus"))->GetIndex();
 	const CFixedPoint ability = germany.GetAbility(category);
 
@@ -197,10 +192,10 @@ TEST_F(ResearchSlider, PointsGoDownTheListAtMostOneEach)
 	research.Apply(CFixedPoint64(10));
 
 	EXPECT_EQ(status.GetLevel(Index("a")), 1);
-	EXPECT_EQ(status.GetProgress(Index("a")), Raw(500)) << "the rest carries over to level 2";
+	EXPECT_EQ(status.GetProgress(Index("a")), CFixedPoint::FromRaw(500)) << "the rest carries over to level 2";
 	EXPECT_EQ(status.GetLevel(Index("b")), 1);
 	EXPECT_EQ(status.GetProgress(Index("b")), CFixedPoint()) << "a one-level technology keeps nothing";
-	EXPECT_EQ(status.GetProgress(Index("c")), Raw(500));
+	EXPECT_EQ(status.GetProgress(Index("c")), CFixedPoint::FromRaw(500));
 	EXPECT_EQ(status.GetProgress(Index("d")), CFixedPoint());
 	EXPECT_EQ(germany.GetAbility(category), ability + CFixedPoint(2));
 	EXPECT_EQ(List(germany), (std::vector<int>{Index("c"), Index("d"), Index("a")}));
@@ -307,12 +302,12 @@ TEST_F(CountryFixture, TheNCOSliderAddsItsOfficersEachDayAPlayersUpToTheCap)
 		hooks.m_Played = test.who == PLAYER ? germany.GetTag() : CCountryTag();
 		germany.AccessModifierState().GetGlobalModifier().Clear();
 		if (test.recruitment != 0)
-			germany.AccessModifierState().GetGlobalModifier().AddValue(Raw(test.recruitment), CModifierDefinition::Get(MODIFIER_OFFICER_RECRUITMENT));
+			germany.AccessModifierState().GetGlobalModifier().AddValue(CFixedPoint::FromRaw(test.recruitment), CModifierDefinition::Get(MODIFIER_OFFICER_RECRUITMENT));
 		germany.AccessMilitary().SetOfficersNeeded(test.needed);
-		germany.SetOfficers(Raw(test.officersBefore));
+		germany.SetOfficers(CFixedPoint::FromRaw(test.officersBefore));
 		nco.SetValue(Percent(25));
 		nco.Apply(CFixedPoint64(10));
-		EXPECT_EQ(germany.GetOfficers(), Raw(test.officersAfter));
+		EXPECT_EQ(germany.GetOfficers(), CFixedPoint::FromRaw(test.officersAfter));
 	}
 	TInstalled<CCountryGameHooks>::Set(&hooksBefore);
 	germany.AccessModifierState().GetGlobalModifier().Clear();

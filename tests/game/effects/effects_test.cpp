@@ -38,7 +38,7 @@
 
 namespace
 {
-std::unique_ptr<CScriptEffect> ReadEffects(const std::string& statements, const char* file = "test.txt")
+std::unique_ptr<CScriptEffect> EffectsReadEffects(const std::string& statements, const char* file = "test.txt")
 {
 	auto root = std::make_unique<CScriptEffect>();
 	CMemorySource source(statements, false, file);
@@ -173,7 +173,7 @@ TEST_F(Effects, StatementsReadIntoTheirClassValueAndFlags)
 	for (const SCase& test : cases)
 	{
 		CCapturedLog log;
-		const auto root = ReadEffects(test.m_Statement);
+		const auto root = EffectsReadEffects(test.m_Statement);
 		ASSERT_EQ(root->GetSize(), 1) << test.m_Statement;
 		const CScriptEffect& child = *root->GetHeadData();
 		EXPECT_EQ(ClassOf(child), test.m_Class) << test.m_Statement;
@@ -214,7 +214,7 @@ TEST_F(Effects, SubUnitCountsTakeTheWordsOfTheirScope)
 
 TEST_F(Effects, ChildrenKeepFileOrderAndTheirKeywordAsType)
 {
-	const auto root = ReadEffects("add_core = 1 add_core = 2 capital = 3 set_global_flag = done");
+	const auto root = EffectsReadEffects("add_core = 1 add_core = 2 capital = 3 set_global_flag = done");
 	std::vector<std::string> order;
 	for (const CScriptEffect* child : *root)
 		order.push_back(ClassOf(*child) + ":" + HeldOf(*child));
@@ -235,7 +235,7 @@ TEST_F(Effects, ChildrenKeepFileOrderAndTheirKeywordAsType)
 TEST_F(Effects, KeysThatNameNoEffectAreReportedAndSkippedWhole)
 {
 	CCapturedLog log;
-	const auto root = ReadEffects("blorp = 5\n"
+	const auto root = EffectsReadEffects("blorp = 5\n"
 	                              "set_country_flag = before\n"
 	                              "blorp = { set_country_flag = inside  deeper = { set_global_flag = nested } }\n"
 	                              "set_country_flag = after\n",
@@ -260,7 +260,7 @@ TEST_F(Effects, KeysThatNameNoEffectAreReportedAndSkippedWhole)
 TEST_F(Effects, ValuesOutOfRangeAndValuesOfTheWrongFormAreReported)
 {
 	CCapturedLog log;
-	const auto root = ReadEffects("capital = 3000000\nmoney = -3000000\nmanpower = { 1 2 }\nset_country_flag = still_read\n");
+	const auto root = EffectsReadEffects("capital = 3000000\nmoney = -3000000\nmanpower = { 1 2 }\nset_country_flag = still_read\n");
 	ASSERT_EQ(root->GetSize(), 4);
 	auto it = root->begin();
 	EXPECT_EQ(HeldOf(**it), std::to_string(INT32_MAX));
@@ -275,7 +275,7 @@ TEST_F(Effects, ValuesOutOfRangeAndValuesOfTheWrongFormAreReported)
 TEST_F(Effects, UnknownNamesKeepNullAndAreReported)
 {
 	CCapturedLog log;
-	const auto root = ReadEffects("join_faction = NOPE\nremove_country_modifier = no_such_thing\n"
+	const auto root = EffectsReadEffects("join_faction = NOPE\nremove_country_modifier = no_such_thing\n"
 	                              "add_province_modifier = { name = missing duration = 10 }\n");
 	ASSERT_EQ(root->GetSize(), 3);
 	EXPECT_EQ(static_cast<const CJoinFactionEffect*>(root->GetHeadData())->GetFaction(), nullptr);
@@ -296,7 +296,7 @@ TEST_F(Effects, DefinitionNamesAreTriedInOrderBuildingsBeforeTechnologies)
 	CTechnologyDataBase::GetInstance().LoadTechnologyFile(technologies.Reader(), CString("t.txt"));
 	CRebelTypeDataBase::GetInstance().AddType("zealots");
 
-	const auto root = ReadEffects("radar_station = 2\nrocketry = 10\nzealots = 3\n");
+	const auto root = EffectsReadEffects("radar_station = 2\nrocketry = 10\nzealots = 3\n");
 	ASSERT_EQ(root->GetSize(), 3);
 	auto it = root->begin();
 	const auto* building = dynamic_cast<const CBuildingEffect*>(*it);
@@ -358,7 +358,7 @@ TEST_F(Effects, ADescriptionMergesARunOfLikeEffectsIntoTheLastOne)
 	// Deeper lists indent every line they add, the first by the list and by the child.
 	EXPECT_EQ(std::string(root.GetDescription(scope, 1, CString(), 0).GetCharPtr()),
 	          "      [A\xA7W,\xA7Y B\xA7W,\xA7Y C]\n      [E]\n");
-	EXPECT_TRUE(ReadEffects("set_country_flag = x set_variable = { which = v value = 1 }")
+	EXPECT_TRUE(EffectsReadEffects("set_country_flag = x set_variable = { which = v value = 1 }")
 	                ->GetDescription(scope, 0, CString(), 0)
 	                .IsEmpty());
 }
@@ -367,25 +367,25 @@ TEST_F(Effects, FlagsAreSetAndClearedOnTheScopesCountryProvinceAndGame)
 {
 	CFlags& germany = Country("GER").GetFlags();
 	CEventScope scope = ScopeOf("GER", 2);
-	ReadEffects("clr_country_flag = never_set")->Execute(scope, 0);
+	EffectsReadEffects("clr_country_flag = never_set")->Execute(scope, 0);
 	EXPECT_EQ(germany.Find("never_set"), nullptr) << "clearing creates nothing";
 
-	ReadEffects("set_country_flag = mobilised  clr_country_flag = mobilised")->Execute(scope, 0);
+	EffectsReadEffects("set_country_flag = mobilised  clr_country_flag = mobilised")->Execute(scope, 0);
 	CFlag* mobilised = germany.Find("mobilised");
 	ASSERT_NE(mobilised, nullptr);
 	EXPECT_FALSE(mobilised->set) << "a cleared flag stays in the set";
 
-	ReadEffects("set_province_flag = fortified set_global_flag = world_war")->Execute(scope, 0);
+	EffectsReadEffects("set_province_flag = fortified set_global_flag = world_war")->Execute(scope, 0);
 	EXPECT_TRUE(m_Provinces[2]->GetFlags().IsFlagSet("fortified"));
 	EXPECT_TRUE(GetCurrentGameState()->GetGlobalFlags().IsFlagSet("world_war"));
-	ReadEffects("clr_global_flag = world_war")->Execute(scope, 0);
+	EffectsReadEffects("clr_global_flag = world_war")->Execute(scope, 0);
 	EXPECT_FALSE(GetCurrentGameState()->GetGlobalFlags().IsFlagSet("world_war"));
 
 	// Without a country or a province, and with a province that does not exist, the
 	// placeholders take the flags.
 	CEventScope nowhere(0);
 	nowhere._nProvince = 999;
-	ReadEffects("set_country_flag = lost set_province_flag = lost")->Execute(nowhere, 0);
+	EffectsReadEffects("set_country_flag = lost set_province_flag = lost")->Execute(nowhere, 0);
 	EXPECT_TRUE(CCountryTag().GetCountry()->GetFlags().IsFlagSet("lost"));
 	EXPECT_TRUE(m_Provinces[0]->GetFlags().IsFlagSet("lost"));
 	m_Provinces[0]->GetFlags().RemoveAll();
@@ -395,17 +395,17 @@ TEST_F(Effects, FlagsAreSetAndClearedOnTheScopesCountryProvinceAndGame)
 TEST_F(Effects, VariablesNeedAScopeCountry)
 {
 	CEventScope scope = ScopeOf("FRA");
-	ReadEffects("change_variable = { which = score value = 2.5 }")->Execute(scope, 0);
+	EffectsReadEffects("change_variable = { which = score value = 2.5 }")->Execute(scope, 0);
 	EXPECT_EQ(Country("FRA").GetVariables().GetVariable("score").GetRaw(), 2500) << "created with the value";
-	ReadEffects("change_variable = { which = score value = -1 } change_variable = { which = score value = 0.25 }")
+	EffectsReadEffects("change_variable = { which = score value = -1 } change_variable = { which = score value = 0.25 }")
 	    ->Execute(scope, 0);
 	EXPECT_EQ(Country("FRA").GetVariables().GetVariable("score").GetRaw(), 1750);
-	ReadEffects("set_variable = { which = score value = 9 }")->Execute(scope, 0);
+	EffectsReadEffects("set_variable = { which = score value = 9 }")->Execute(scope, 0);
 	EXPECT_EQ(Country("FRA").GetVariables().GetVariable("score").GetRaw(), 9000);
 
 	CEventScope provinceOnly(0);
 	provinceOnly._nProvince = 3;
-	ReadEffects("set_variable = { which = lonely value = 4 } change_variable = { which = lonely value = 4 }")
+	EffectsReadEffects("set_variable = { which = lonely value = 4 } change_variable = { which = lonely value = 4 }")
 	    ->Execute(provinceOnly, 0);
 	EXPECT_EQ(CCountryTag().GetCountry()->GetVariables().Find("lonely"), nullptr);
 	EXPECT_EQ(Country("FRA").GetVariables().Find("lonely"), nullptr) << "the province's owner is not asked";
@@ -462,7 +462,7 @@ TEST_F(Effects, EventEffectsFireTheirEventInAScopeOfTheirOwn)
 	CEvent fails(9102);
 	fails.GetTrigger().AddTail(new CRecordingTrigger(asked, false));
 
-	const auto effects = ReadEffects("country_event = 9101 country_event = 9102 country_event = 9999 province_event = 9101");
+	const auto effects = EffectsReadEffects("country_event = 9101 country_event = 9102 country_event = 9999 province_event = 9101");
 	CEventScope scope = ScopeOf("GER", 2);
 	CSimpleRandom expected;
 	expected.Seed(0);
@@ -484,7 +484,7 @@ TEST_F(Effects, EventEffectsFireTheirEventInAScopeOfTheirOwn)
 	asked.clear();
 	CEventScope province(5);
 	province._nProvince = 4;
-	FiredWhile(CEventManager::GetInstance(), [&] { ReadEffects("province_event = 9101")->Execute(province, 0); });
+	FiredWhile(CEventManager::GetInstance(), [&] { EffectsReadEffects("province_event = 9101")->Execute(province, 0); });
 	ASSERT_EQ(asked.size(), 1u);
 	EXPECT_EQ(asked[0]._nFromProvince, 4);
 	EXPECT_TRUE(asked[0]._FromCountry.IsNull());
@@ -492,7 +492,7 @@ TEST_F(Effects, EventEffectsFireTheirEventInAScopeOfTheirOwn)
 
 TEST_F(Effects, RunningAnEffectListAgainAllocatesNothing)
 {
-	const auto effects = ReadEffects("set_country_flag = ready clr_country_flag = ready set_province_flag = held "
+	const auto effects = EffectsReadEffects("set_country_flag = ready clr_country_flag = ready set_province_flag = held "
 	                                 "set_global_flag = started change_variable = { which = count value = 1 } "
 	                                 "set_variable = { which = level value = 3 } manpower = 1 dissent = 0.5 war = FRA");
 	CEventScope scope = ScopeOf("ITA", 5);
@@ -533,7 +533,7 @@ TEST_F(Effects, ValueKindsWordTheirValues)
 	};
 	for (const SCase& test : cases)
 	{
-		const auto root = ReadEffects(test.m_Statement);
+		const auto root = EffectsReadEffects(test.m_Statement);
 		ASSERT_EQ(root->GetSize(), 1) << test.m_Statement;
 		const CScriptEffect* child = root->GetHeadData();
 		CString text;

@@ -23,7 +23,7 @@
 
 namespace
 {
-std::unique_ptr<CScriptEffect> ReadEffects(const std::string& statements)
+std::unique_ptr<CScriptEffect> EffectTextsReadEffects(const std::string& statements)
 {
 	auto root = std::make_unique<CScriptEffect>();
 	CMemorySource source(statements, false, "test.txt");
@@ -52,7 +52,7 @@ protected:
 		CEventScope scope(0);
 		scope._Country = Tag(tag);
 		scope._nProvince = province;
-		return ReadEffects(statements)->GetDescription(scope, 0, CString(), 0).GetStdString();
+		return EffectTextsReadEffects(statements)->GetDescription(scope, 0, CString(), 0).GetStdString();
 	}
 };
 }  // namespace
@@ -119,7 +119,7 @@ TEST_F(EffectTexts, ValueKindsGiveTheirStandardArguments)
 	};
 	for (const SCase& test : values)
 	{
-		const auto root = ReadEffects(std::string("war_exhaustion = ") + test.m_Value);
+		const auto root = EffectTextsReadEffects(std::string("war_exhaustion = ") + test.m_Value);
 		const auto* effect = dynamic_cast<const CValueEffect*>(root->GetHeadData());
 		ASSERT_NE(effect, nullptr);
 		EXPECT_EQ(effect->GetValueText(scope, CString("V")).GetStdString(), test.m_Text) << test.m_Value;
@@ -132,7 +132,7 @@ TEST_F(EffectTexts, AGovernmentLineOnlyForAChange)
 	CGovernmentDataBase::GetInstance().Load(governments.Reader());
 	CEventScope scope(0);
 	scope._Country = Tag("GER");
-	ReadEffects("government = junta")->Execute(scope, 0);
+	EffectTextsReadEffects("government = junta")->Execute(scope, 0);
 	EXPECT_EQ(Describe("government = republic", "GER"), "The government becomes \xA7Yrepublic\xA7W\n");
 	EXPECT_EQ(Describe("government = junta", "GER"), "") << "already the government";
 	EXPECT_EQ(Describe("government = REB", "GER"), "") << "no rebels in the scope";
@@ -152,7 +152,7 @@ TEST_F(EffectTexts, ACountryModifierLineOnlyWhenItChangesSomething)
 	EXPECT_NE(added.find(" until "), std::string::npos) << added;
 	CEventScope scope(0);
 	scope._Country = Tag("GER");
-	ReadEffects("add_country_modifier = { name = war_economy duration = -1 }")->Execute(scope, 0);
+	EffectTextsReadEffects("add_country_modifier = { name = war_economy duration = -1 }")->Execute(scope, 0);
 	EXPECT_EQ(Describe("add_country_modifier = { name = war_economy duration = 5 }", "GER"), "") << "already held";
 	EXPECT_NE(Describe("remove_country_modifier = war_economy", "GER"), "");
 	Country("GER").RemoveTimedModifier(CStaticModifierDataBase::GetInstance().GetModifier(CString("war_economy")));

@@ -32,7 +32,7 @@ CKeptTextFiles::SStamp Stamp(int64_t size, int64_t seconds)
 	return stamp;
 }
 
-std::string Text(const CBlob& bytes)
+std::string HistoryFileStoreText(const CBlob& bytes)
 {
 	return std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize());
 }
@@ -56,7 +56,7 @@ TEST(HistoryFileStore, ThePayloadGivesBackEveryFileAndABrokenOneNothing)
 	{
 		EXPECT_EQ(*got[i].path, *kept[i].path);
 		EXPECT_TRUE(got[i].stamp == kept[i].stamp) << *got[i].path;
-		EXPECT_EQ(Text(*got[i].bytes), Text(*kept[i].bytes)) << *got[i].path;
+		EXPECT_EQ(HistoryFileStoreText(*got[i].bytes), HistoryFileStoreText(*kept[i].bytes)) << *got[i].path;
 	}
 	// Taken from a store, the files count as not opened yet.
 	read.ForgetUnused();

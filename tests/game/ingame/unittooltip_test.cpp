@@ -24,7 +24,7 @@
 namespace
 {
 // The sample game's German armoured division stands here.
-constexpr int ARMOUR_PROVINCE = 15;
+constexpr int UNIT_TOOLTIP_ARMOUR_PROVINCE = 15;
 
 class CounterTooltip : public ::testing::Test
 {
@@ -36,11 +36,11 @@ protected:
 		ASSERT_TRUE(Screen().IsStarted());
 		// The types every screen shares (the counters' among them), loaded as at start-up.
 		m_pFixture->Graphics()->LoadTypes(LOAD_TYPE_NONE);
-		const SPixel at = CProvince::FindById(ARMOUR_PROVINCE)->GetTemplate()->GetCenter();
+		const SPixel at = CProvince::FindById(UNIT_TOOLTIP_ARMOUR_PROVINCE)->GetTemplate()->GetCenter();
 		Screen().GetCamera()->SetZoom(120.0f);
 		Screen().GetCamera()->CenterOn(static_cast<float>(at.x), static_cast<float>(at.y));
 		m_pFixture->RunFrames(2);
-		for (CUnit* unit : CProvince::FindById(ARMOUR_PROVINCE)->GetUnits())
+		for (CUnit* unit : CProvince::FindById(UNIT_TOOLTIP_ARMOUR_PROVINCE)->GetUnits())
 			if (unit->IsArmy() && unit->GetSubUnitCount() > 0 && unit->GetOwner() == GetCurrentGameState()->GetPlayerTag())
 				m_pArmour = unit;
 		ASSERT_NE(m_pArmour, nullptr);
@@ -83,7 +83,7 @@ TEST_F(CounterTooltip, ACountersTooltipShowsItsStackThenItsProvince)
 	const CString stack = m_pArmour->GetTooltip();
 	EXPECT_EQ(stack.GetStdString().rfind("@GER ", 0), 0u) << stack.GetCharPtr();
 	EXPECT_EQ(tooltip.header, stack.Trim());
-	const std::string province = CProvince::FindById(ARMOUR_PROVINCE)->GetSelectableName().GetStdString();
+	const std::string province = CProvince::FindById(UNIT_TOOLTIP_ARMOUR_PROVINCE)->GetSelectableName().GetStdString();
 	// The counter stands above its province and may lie over a neighbour: the lines are
 	// of the unit's own province.
 	EXPECT_EQ(tooltip.text.GetStdString().rfind(province, 0), 0u) << tooltip.text.GetCharPtr();

@@ -80,7 +80,7 @@ std::string PlainFactionState(const CMap& map, const std::vector<int>& controlle
 	return text.str();
 }
 
-CCountryTag Tag(const char* text)
+CCountryTag ProvinceHourlyWalkTag(const char* text)
 {
 	return CCountryDataBase::GetInstance().FindTag(text);
 }
@@ -130,8 +130,8 @@ SRun RunHours(const std::filesystem::path& data, bool walk)
 	}
 	CMap& map = game.GetMap();
 	CCurrentGameState& state = *GetCurrentGameState();
-	const CCountryTag germany = Tag("GER");
-	const CCountryTag soviets = Tag("SOV");
+	const CCountryTag germany = ProvinceHourlyWalkTag("GER");
+	const CCountryTag soviets = ProvinceHourlyWalkTag("SOV");
 	EXPECT_TRUE(germany.GetCountry()->IsEnemy(soviets)) << "the sample's war";
 	CProvince* cutOff = BorderProvince(map, germany, soviets);
 	CProvince* besieged = BorderProvince(map, soviets, germany);

@@ -34,7 +34,7 @@ CFixedPoint Raw(int raw)
 	return CFixedPoint::FromRaw(raw);
 }
 
-CCountryTag Tag(const char* text)
+CCountryTag ProvinceUpdatesTag(const char* text)
 {
 	return CCountryDataBase::GetInstance().FindTag(text);
 }
@@ -42,7 +42,7 @@ CCountryTag Tag(const char* text)
 // Reads statements into a relation of one country towards another, as a save does.
 void SetRelation(const char* from, const char* to, const std::string& statements)
 {
-	StatusTest::Set(Tag(from), Tag(to), statements);
+	StatusTest::Set(ProvinceUpdatesTag(from), ProvinceUpdatesTag(to), statements);
 }
 
 class ProvinceUpdates : public ::testing::Test
@@ -62,8 +62,8 @@ protected:
 	CProvince& Occupied(const char* owner, const char* controller, const CFixedPoint& partisans, int id = LAND)
 	{
 		CProvince& province = Province(id);
-		province.SetOwner(Tag(owner));
-		province.SetController(Tag(controller));
+		province.SetOwner(ProvinceUpdatesTag(owner));
+		province.SetController(ProvinceUpdatesTag(controller));
 		province.GetLocalModifier().Clear();
 		province.GetLocalModifier().AddValue(partisans, CModifierDefinition::Get(MODIFIER_LOCAL_PARTISAN_SUPPORT));
 		return province;
@@ -191,7 +191,7 @@ TEST_F(ProvinceUpdates, DailyStepRaisesOccupiedRevoltRisk)
 	corsica.SetRevoltRisk(CFixedPoint());
 	corsica.DailyUpdate();
 	EXPECT_EQ(corsica.GetRevoltRiskValue().GetRaw(), 100);
-	EXPECT_EQ(corsica.GetController().GetIndex(), Tag("FRA").GetIndex()) << "still at war: still occupied";
+	EXPECT_EQ(corsica.GetController().GetIndex(), ProvinceUpdatesTag("FRA").GetIndex()) << "still at war: still occupied";
 
 	CProvince& paris = Occupied("GER", "FRA", CFixedPoint(5), LAND);
 	ASSERT_GT(paris.GetFriendlyPresence().GetRaw(), 0) << "France's division stands in Paris";
@@ -223,7 +223,7 @@ TEST_F(ProvinceUpdates, ControlReturnsToTheOwnerAfterPeace)
 		SetRelation("GER", "FRA", c.war ? "war = yes" : "war = no");
 		SetRelation("FRA", "GER", c.war ? "war = yes" : "war = no");
 		CMemorySource exile(std::string("government_in_exile = ") + (c.exile ? "yes" : "no") + "\n}");
-		Tag("GER").GetCountry()->ReadBlock(exile.Reader());
+		ProvinceUpdatesTag("GER").GetCountry()->ReadBlock(exile.Reader());
 		CProvince& province = Occupied(c.owner, c.controller, CFixedPoint());
 		province.DailyUpdate();
 		EXPECT_EQ(std::string(province.GetController().GetTag()), c.after)

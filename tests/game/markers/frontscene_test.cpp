@@ -49,8 +49,8 @@ namespace
 {
 using namespace SampleScene;
 
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
+constexpr int FRONT_SCENE_WIDTH = 1024;
+constexpr int FRONT_SCENE_HEIGHT = 768;
 constexpr const char* SAMPLE_UNIT = "8. Armee";
 constexpr int PRUSSIA = 18;
 constexpr int ARMY_PROVINCE = PRUSSIA;
@@ -91,9 +91,9 @@ public:
 
 		m_pMap = std::make_unique<CGraphicalMap>(&graphics);
 		CMap& map = *CMap::GetInstance();
-		m_pCamera = std::make_unique<CMapCamera>(WIDTH, HEIGHT, map.GetWidth(), map.GetHeight());
-		m_pView = graphics.CreateCameraView({0, 0}, {WIDTH, HEIGHT}, CVector3{0, 0, -1}, CVector3{0, 0, 0},
-		                                    CVector3{0, 1, 0}, 0, 0.7853982f, float(WIDTH) / float(HEIGHT), 1.0f,
+		m_pCamera = std::make_unique<CMapCamera>(FRONT_SCENE_WIDTH, FRONT_SCENE_HEIGHT, map.GetWidth(), map.GetHeight());
+		m_pView = graphics.CreateCameraView({0, 0}, {FRONT_SCENE_WIDTH, FRONT_SCENE_HEIGHT}, CVector3{0, 0, -1}, CVector3{0, 0, 0},
+		                                    CVector3{0, 1, 0}, 0, 0.7853982f, float(FRONT_SCENE_WIDTH) / float(FRONT_SCENE_HEIGHT), 1.0f,
 		                                    1000.0f, true);
 		m_pMap->SetCamera(m_pCamera.get());
 		m_pMap->SetCameraView(m_pView);
@@ -218,7 +218,7 @@ protected:
 	{
 		SetSystemInterface(&m_PosixSystem);
 		StartGame();
-		m_pKyv = MakeNullGraphics(m_Settings, m_pDirect3D, m_pGraphics, WIDTH, HEIGHT);
+		m_pKyv = MakeNullGraphics(m_Settings, m_pDirect3D, m_pGraphics, FRONT_SCENE_WIDTH, FRONT_SCENE_HEIGHT);
 		ASSERT_NE(m_pKyv, nullptr);
 		m_pScene = std::make_unique<CFrontScene>(*m_pKyv);
 	}
@@ -380,9 +380,9 @@ protected:
 		SetSystemInterface(&m_PosixSystem);
 		StartGame();
 		CTextureHandler::ResetSlotHint();
-		if (!OpenWindow(WIDTH, HEIGHT))
+		if (!OpenWindow(FRONT_SCENE_WIDTH, FRONT_SCENE_HEIGHT))
 			return;
-		m_pGraphics = MakeGraphicsOnWindow<CKyvGraphics>(m_Settings, WIDTH, HEIGHT);
+		m_pGraphics = MakeGraphicsOnWindow<CKyvGraphics>(m_Settings, FRONT_SCENE_WIDTH, FRONT_SCENE_HEIGHT);
 		if (!m_pGraphics)
 			return;
 		m_pScene = std::make_unique<CFrontScene>(*m_pGraphics);
@@ -413,6 +413,6 @@ TEST_F(MarkersFrontSceneGl, TheSelectedArmysFrontsLinesAndMarkMatchTheirGoldenIm
 	    CompareFrameWithGolden(*m_pGraphics, "front_scene_golden.bmp",
 	                           std::string(ZORV_FIXTURES) + "/terrain/front_scene_golden.bmp", 0xFF000000u);
 	EXPECT_EQ(comparison.differences, 0);
-	EXPECT_GT(comparison.drawn, WIDTH * HEIGHT / 2);
+	EXPECT_GT(comparison.drawn, FRONT_SCENE_WIDTH * FRONT_SCENE_HEIGHT / 2);
 }
 }  // namespace

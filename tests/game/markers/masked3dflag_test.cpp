@@ -27,7 +27,7 @@
 namespace
 {
 CString g_FatalText;
-void RecordFatal(const CString& text)
+void Masked3DFlagRecordFatal(const CString& text)
 {
 	g_FatalText = text;
 }
@@ -167,7 +167,7 @@ TEST_F(Masked3dFlagTest, AFlagDrawsItsCellAndFrameThroughTheSharedEffect)
 
 TEST_F(Masked3dFlagTest, AFailedDeclarationIsFatalWithItsText)
 {
-	SetMasked3dFlagFatalHandler(&RecordFatal);
+	SetMasked3dFlagFatalHandler(&Masked3DFlagRecordFatal);
 	SetMasked3dFlagDeclarationFails(true);
 	g_FatalText = CString();
 	InitMasked3dFlagEffect(*m_Graphics.Get());

@@ -39,7 +39,7 @@
 
 namespace
 {
-constexpr int ALSACE = 11;
+constexpr int AIR_ORDERS_VIEW_ALSACE = 11;
 constexpr int PARIS = 6;
 constexpr int BERLIN = 14;
 
@@ -177,16 +177,16 @@ TEST_F(AirOrdersView, AirMissionDefaults)
 		const char* expected;
 	};
 	const SCase cases[] = {
-	    {"fighters over enemy land without air base", &fighters, ALSACE, nullptr, "air_superiority"},
+	    {"fighters over enemy land without air base", &fighters, AIR_ORDERS_VIEW_ALSACE, nullptr, "air_superiority"},
 	    {"fighters over their own air base", &fighters, BERLIN, nullptr, "rebase_air"},
 	    {"strategic bombers over an enemy air base", &bombers, PARIS, nullptr, "runway_cratering"},
-	    {"strategic bombers over a radar station", &bombers, ALSACE, "radar_station", "installation_strike"},
-	    {"strategic bombers over industry", &bombers, ALSACE, nullptr, "strategic_bomb"},
-	    {"a transport carrying a division", &transport, ALSACE, nullptr, "paradrop_mission"},
+	    {"strategic bombers over a radar station", &bombers, AIR_ORDERS_VIEW_ALSACE, "radar_station", "installation_strike"},
+	    {"strategic bombers over industry", &bombers, AIR_ORDERS_VIEW_ALSACE, nullptr, "strategic_bomb"},
+	    {"a transport carrying a division", &transport, AIR_ORDERS_VIEW_ALSACE, nullptr, "paradrop_mission"},
 	};
 	for (const SCase& test : cases)
 	{
-		SetBuilding(ALSACE, "radar_station", test.radar != nullptr ? 1 : 0);
+		SetBuilding(AIR_ORDERS_VIEW_ALSACE, "radar_station", test.radar != nullptr ? 1 : 0);
 		CAirOrdersView* view = Open({test.unit}, test.province);
 		ASSERT_NE(view, nullptr) << test.what;
 		EXPECT_EQ(Selected(*view), CString(test.expected)) << test.what;
@@ -194,13 +194,13 @@ TEST_F(AirOrdersView, AirMissionDefaults)
 
 	// Fighters and tactical bombers in equal numbers: no fighter rule; the current order
 	// wins over the wings once it is valid here.
-	CAirOrdersView* view = Open({&tactical}, ALSACE);
+	CAirOrdersView* view = Open({&tactical}, AIR_ORDERS_VIEW_ALSACE);
 	ASSERT_NE(view, nullptr);
 	EXPECT_EQ(CAirOrdersView::ClassifyWings(tactical).m_Fighters, 1);
 	EXPECT_EQ(CAirOrdersView::ClassifyWings(tactical).m_Tactical, 1);
 	EXPECT_EQ(Selected(*view), CString("ground_attack"));
-	tactical.SetOrder(CreateAirMission(EAirMission::INTERDICTION, &tactical, &Province(ALSACE)));
-	view = Open({&tactical}, ALSACE);
+	tactical.SetOrder(CreateAirMission(EAirMission::INTERDICTION, &tactical, &Province(AIR_ORDERS_VIEW_ALSACE)));
+	view = Open({&tactical}, AIR_ORDERS_VIEW_ALSACE);
 	ASSERT_NE(view, nullptr);
 	EXPECT_TRUE(view->IsPreselectionFound());
 	EXPECT_EQ(Selected(*view), CString("interdiction"));
@@ -250,7 +250,7 @@ TEST_F(AirOrdersView, AcceptGivesEverySelectedGroupTheMissionOverTheArea)
 		if (unit->IsArmy() && army == nullptr)
 			army = unit;
 	ASSERT_NE(army, nullptr);
-	CAirOrdersView* view = Open({&first, army, &second}, ALSACE);
+	CAirOrdersView* view = Open({&first, army, &second}, AIR_ORDERS_VIEW_ALSACE);
 	ASSERT_NE(view, nullptr);
 	ASSERT_EQ(Selected(*view), CString("strategic_bomb"));
 	CFixedWindow* window = view->GetWindow();
@@ -277,11 +277,11 @@ TEST_F(AirOrdersView, AcceptGivesEverySelectedGroupTheMissionOverTheArea)
 		if (view->GetPreviewMission()->CanTargetProvince(Province(id)))
 			strikable.push_back(id);
 	ASSERT_FALSE(strikable.empty());
-	EXPECT_EQ(strikable.front(), ALSACE);
+	EXPECT_EQ(strikable.front(), AIR_ORDERS_VIEW_ALSACE);
 	// The area is marked on the map: every province of it coloured, the enemy target in the
 	// colour of a province the mission may strike, which no province outside the area has.
 	CProvinceManager& provinces = Screen().GetGraphicalMap()->GetProvinceManager();
-	const uint32_t marked = provinces.GetProvinceObject(ALSACE)->GetColor1();
+	const uint32_t marked = provinces.GetProvinceObject(AIR_ORDERS_VIEW_ALSACE)->GetColor1();
 	for (int id : area)
 		EXPECT_NE(provinces.GetProvinceObject(id)->GetColor1(), 0u) << id;
 	for (int id = 1; provinces.GetProvinceObject(id) != nullptr; ++id)
@@ -344,7 +344,7 @@ TEST_F(AirOrdersView, AcceptGivesEverySelectedGroupTheMissionOverTheArea)
 TEST_F(AirOrdersView, DatesAndMapClicks)
 {
 	CAir& bombers = Group({"strategic_bomber"});
-	CAirOrdersView* view = Open({&bombers}, ALSACE);
+	CAirOrdersView* view = Open({&bombers}, AIR_ORDERS_VIEW_ALSACE);
 	ASSERT_NE(view, nullptr);
 	CFixedWindow* window = view->GetWindow();
 	ASSERT_FALSE(view->GetStartWidget()->IsEnabled());
@@ -359,11 +359,11 @@ TEST_F(AirOrdersView, DatesAndMapClicks)
 	view->OnProvinceClicked(&Province(PARIS), true);
 	ASSERT_NE(view->GetPreviewMission(), nullptr);
 	EXPECT_EQ(view->GetPreviewMission()->GetTargetProvinces().GetSize(), 2);
-	EXPECT_EQ(view->GetProvinceId(), ALSACE);
+	EXPECT_EQ(view->GetProvinceId(), AIR_ORDERS_VIEW_ALSACE);
 	view->OnProvinceClicked(&Province(PARIS), false);
 	EXPECT_EQ(view->GetProvinceId(), PARIS);
 	EXPECT_EQ(Selected(*view), CString("strategic_bomb"));
-	EXPECT_EQ(window->GetInstantTextBox(CString("title"))->GetText(), Province(ALSACE).GetSelectableName());
+	EXPECT_EQ(window->GetInstantTextBox(CString("title"))->GetText(), Province(AIR_ORDERS_VIEW_ALSACE).GetSelectableName());
 
 	ClickOn(window->GetButton(CString("accept")));
 	Fixture().RunFrames(1);
@@ -380,7 +380,7 @@ TEST_F(AirOrdersView, DatesAndMapClicks)
 TEST_F(AirOrdersView, SliderChangesBelowFivePercentMoveNothing)
 {
 	CAir& bombers = Group({"strategic_bomber"});
-	CAirOrdersView* view = Open({&bombers}, ALSACE);
+	CAirOrdersView* view = Open({&bombers}, AIR_ORDERS_VIEW_ALSACE);
 	ASSERT_NE(view, nullptr);
 	CFixedWindow* window = view->GetWindow();
 	ClickOn(window->GetIcon(CString("circle_target_button")));
@@ -409,7 +409,7 @@ TEST_F(AirOrdersView, SliderChangesBelowFivePercentMoveNothing)
 TEST_F(AirOrdersView, AcceptForAGroupThatIsGonePostsNothing)
 {
 	CAir& bombers = Group({"strategic_bomber"});
-	CAirOrdersView* view = Open({&bombers}, ALSACE);
+	CAirOrdersView* view = Open({&bombers}, AIR_ORDERS_VIEW_ALSACE);
 	ASSERT_NE(view, nullptr);
 	TButton* accept = view->GetWindow()->GetButton(CString("accept"));
 	ASSERT_FALSE(accept->IsDisabled());
@@ -425,7 +425,7 @@ TEST_F(AirOrdersView, AcceptForAGroupThatIsGonePostsNothing)
 TEST_F(AirOrdersView, SettingsAreKeptFromOneViewToTheNext)
 {
 	CAir& bombers = Group({"strategic_bomber"});
-	CAirOrdersView* view = Open({&bombers}, ALSACE);
+	CAirOrdersView* view = Open({&bombers}, AIR_ORDERS_VIEW_ALSACE);
 	ASSERT_NE(view, nullptr);
 	EXPECT_EQ(view->GetPriority(), 0);
 	EXPECT_EQ(view->GetStance(), 0);
@@ -451,15 +451,15 @@ TEST_F(AirOrdersView, SettingsAreKeptFromOneViewToTheNext)
 	EXPECT_EQ(Screen().GetOrdersPanelResult().m_MissionType, FindKeywordId(CString("logistical_strike")));
 	// A panel that keeps no result (the land view) leaves the kept one as it is; a kind that
 	// is no panel's opens nothing.
-	Screen().OpenOrdersPanel(&bombers, &Province(ALSACE), COrdersView::LAND);
+	Screen().OpenOrdersPanel(&bombers, &Province(AIR_ORDERS_VIEW_ALSACE), COrdersView::LAND);
 	ASSERT_NE(Screen().GetOrdersView(), nullptr);
 	EXPECT_EQ(Screen().GetOrdersView()->GetState(), COrdersView::PLAIN);
 	Screen().CloseOrdersPanel();
 	EXPECT_EQ(Screen().GetOrdersPanelResult().m_MissionType, FindKeywordId(CString("logistical_strike")));
-	Screen().OpenOrdersPanel(&bombers, &Province(ALSACE), 7);
+	Screen().OpenOrdersPanel(&bombers, &Province(AIR_ORDERS_VIEW_ALSACE), 7);
 	EXPECT_EQ(Screen().GetOrdersView(), nullptr);
 
-	view = Open({&bombers}, ALSACE);
+	view = Open({&bombers}, AIR_ORDERS_VIEW_ALSACE);
 	ASSERT_NE(view, nullptr);
 	window = view->GetWindow();
 	EXPECT_EQ(view->GetPriority(), 3);
@@ -480,7 +480,7 @@ TEST_F(AirOrdersView, SettingsAreKeptFromOneViewToTheNext)
 TEST_F(AirOrdersView, NoMissionLeavesAcceptDisabledWithItsReason)
 {
 	CAir& fighters = Group({"interceptor"});
-	CAirOrdersView* view = Open({&fighters}, ALSACE);
+	CAirOrdersView* view = Open({&fighters}, AIR_ORDERS_VIEW_ALSACE);
 	ASSERT_NE(view, nullptr);
 	view->SelectEntry(CString("no_such_mission"));
 	view->OnMissionSelected();

@@ -28,7 +28,7 @@
 
 namespace
 {
-constexpr int HAMBURG = 13;
+constexpr int SIDE_MENUS_HAMBURG = 13;
 constexpr int BERLIN = 14;
 
 class SideMenus : public MilitaryViews::CViewScene
@@ -183,14 +183,14 @@ TEST_F(SideMenus, TheArmyMenuListsTheTopLandUnitsAndUnfoldsAndSelectsByItsRowBut
 TEST_F(SideMenus, TheNavalAndAirMenusListEachBaseWithItsLevelAndTheUnitsBasedThere)
 {
 	// Hamburg's naval base, damaged: at 2.5 of 4.
-	CProvince* hamburg = CProvince::FindById(HAMBURG);
+	CProvince* hamburg = CProvince::FindById(SIDE_MENUS_HAMBURG);
 	CProvinceBuilding* naval = hamburg->GetNavalBase();
 	ASSERT_NE(naval, nullptr);
 	naval->SetMax(CFixedPoint(4));
 	naval->SetCurrent(CFixedPoint::FromRaw(2500));
 	Screen().ToggleSideMenu(2);
 	m_pFixture->RunFrames(1);
-	ASSERT_EQ(Germany().GetNavalBases().GetHeadData(), HAMBURG);
+	ASSERT_EQ(Germany().GetNavalBases().GetHeadData(), SIDE_MENUS_HAMBURG);
 	std::vector<CStandardlistboxItem*> rows = Rows(2);
 	ASSERT_FALSE(rows.empty());
 	auto* base = dynamic_cast<CNavalBaseBrowserEntry*>(rows[0]);
@@ -239,7 +239,7 @@ TEST(SideMenuBaseSize, TheCurrentLevelIsCutToTwoDecimalsAndTheMaximumToAWholeNum
 	    {2500, 4000, "2.50/4"}, {10000, 10000, "10.00/10"}, {2999, 4000, "2.99/4"}, {0, 1500, "0.00/1"}};
 	const CTempFolder folder;
 	SampleGame::CSampleGame game(SampleGame::CopyData(folder));
-	CProvince* hamburg = CProvince::FindById(HAMBURG);
+	CProvince* hamburg = CProvince::FindById(SIDE_MENUS_HAMBURG);
 	ASSERT_NE(hamburg, nullptr);
 	CProvinceBuilding* base = hamburg->GetNavalBase();
 	ASSERT_NE(base, nullptr);

@@ -18,6 +18,7 @@
 #include "core/random.h"
 #include "diplomacy/diplomacystatus.h"
 #include "files/keywords.h"
+#include "files/keywordtext.h"
 #include "files/reader.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
@@ -47,11 +48,6 @@ using namespace AreaTest;
 
 namespace
 {
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 const char* const AIR_TYPES = "fighter = { type = air max_strength = 100 default_organisation = 50 range = 1000 }\n"
                               "bomber = { type = air max_strength = 100 default_organisation = 50 range = 1000 "
                               "strategic_attack = 5 }\n"
@@ -198,7 +194,7 @@ protected:
 		settings.m_StartDate = GetCurrentGameState()->GetCurrentDate();
 		settings.m_EndDate = settings.m_StartDate;
 		settings.m_EndDate.AddHours(48);
-		COrder* order = CreateCommandedOrder(&unit, Kw(type), Id(province), settings);
+		COrder* order = CreateCommandedOrder(&unit, GetOrAddKeywordId(type), Id(province), settings);
 		unit.SetOrder(order);
 		Order* typed = dynamic_cast<Order*>(order);
 		EXPECT_NE(typed, nullptr) << type;
@@ -527,11 +523,11 @@ TEST_F(AirOrders, TheFactoryMakesEveryMissionWithItsAnswers)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.keyword);
-		std::unique_ptr<COrder> order(CreateOrder(&air, Kw(c.keyword), Id('c')));
+		std::unique_ptr<COrder> order(CreateOrder(&air, GetOrAddKeywordId(c.keyword), Id('c')));
 		CAirMission* mission = dynamic_cast<CAirMission*>(order.get());
 		ASSERT_NE(mission, nullptr);
 		EXPECT_STREQ(GetAirMissionKeyword(mission->GetMission()), c.keyword);
-		EXPECT_EQ(order->GetOrderType(), Kw(c.keyword));
+		EXPECT_EQ(order->GetOrderType(), GetOrAddKeywordId(c.keyword));
 		const std::string answers = std::string(order->IsActiveMission() ? "Y" : ".") +
 		                            (order->HasTargetArea() ? "Y" : ".") + (order->IsBombingMission() ? "Y" : ".") +
 		                            (order->AttacksNavalUnits() ? "Y" : ".") + (order->AttacksLandUnits() ? "Y" : ".") +
@@ -544,11 +540,11 @@ TEST_F(AirOrders, TheFactoryMakesEveryMissionWithItsAnswers)
 		EXPECT_FALSE(order->IsNavalOrder());
 		EXPECT_FALSE(order->IsNuclear()) << "no bomb carried yet";
 	}
-	EXPECT_NE(dynamic_cast<CStrategicBombOrder*>(std::unique_ptr<COrder>(CreateOrder(&air, Kw("strategic_bomb"), 0)).get()),
+	EXPECT_NE(dynamic_cast<CStrategicBombOrder*>(std::unique_ptr<COrder>(CreateOrder(&air, GetOrAddKeywordId("strategic_bomb"), 0)).get()),
 	          nullptr);
-	EXPECT_NE(dynamic_cast<CAirConvoyRaid*>(std::unique_ptr<COrder>(CreateOrder(&air, Kw("air_convoy_raid"), 0)).get()),
+	EXPECT_NE(dynamic_cast<CAirConvoyRaid*>(std::unique_ptr<COrder>(CreateOrder(&air, GetOrAddKeywordId("air_convoy_raid"), 0)).get()),
 	          nullptr);
-	EXPECT_NE(dynamic_cast<CNukeMission*>(std::unique_ptr<COrder>(CreateOrder(&air, Kw("nuke_mission"), 0)).get()),
+	EXPECT_NE(dynamic_cast<CNukeMission*>(std::unique_ptr<COrder>(CreateOrder(&air, GetOrAddKeywordId("nuke_mission"), 0)).get()),
 	          nullptr);
 }
 
@@ -589,7 +585,7 @@ TEST_F(AirOrders, ValidityFollowsTheTargetKindTheEnemyAndTheUnitsStatistics)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(std::string(c.keyword) + " on " + c.province);
-		std::unique_ptr<COrder> order(CreateOrder(c.unit, Kw(c.keyword), Id(c.province)));
+		std::unique_ptr<COrder> order(CreateOrder(c.unit, GetOrAddKeywordId(c.keyword), Id(c.province)));
 		ASSERT_NE(order, nullptr);
 		EXPECT_EQ(order->IsTargetValid(), c.valid);
 	}
@@ -598,8 +594,8 @@ TEST_F(AirOrders, ValidityFollowsTheTargetKindTheEnemyAndTheUnitsStatistics)
 TEST_F(AirOrders, RebaseNeedsAFriendlyAirBaseAndAReserveOneOutOfCombat)
 {
 	CAir& air = Air({"fighter"});
-	std::unique_ptr<COrder> rebase(CreateOrder(&air, Kw("rebase_air"), Id('b')));
-	std::unique_ptr<COrder> reserve(CreateOrder(&air, Kw("air_reserve"), Id('b')));
+	std::unique_ptr<COrder> rebase(CreateOrder(&air, GetOrAddKeywordId("rebase_air"), Id('b')));
+	std::unique_ptr<COrder> reserve(CreateOrder(&air, GetOrAddKeywordId("air_reserve"), Id('b')));
 	EXPECT_FALSE(rebase->IsTargetValid()) << "no air base at b";
 	EXPECT_FALSE(reserve->IsTargetValid());
 	ASSERT_NE(Province('b').GetAirBase(), nullptr);
@@ -640,7 +636,7 @@ TEST_F(AirOrders, TheAreaRulesLeaveOutLakesAndNeedTargetsForRunwaysAndPorts)
 	// The commanded area goes through the same rules.
 	SOrderSettings settings;
 	settings.m_Area = {Id('a'), Id('c'), Id('X'), Id('c')};
-	std::unique_ptr<COrder> commanded(CreateCommandedOrder(&bombers, Kw("strategic_bomb"), Id('c'), settings));
+	std::unique_ptr<COrder> commanded(CreateCommandedOrder(&bombers, GetOrAddKeywordId("strategic_bomb"), Id('c'), settings));
 	EXPECT_EQ(Ids(dynamic_cast<CAirOrder&>(*commanded).GetTargetProvinces()), (std::vector<int>{Id('c'), Id('X')}));
 }
 
@@ -648,7 +644,7 @@ TEST_F(AirOrders, TheBombingMissionsNameTheirBuildingsGoodsAndResources)
 {
 	CAir& bombers = Air({"bomber"});
 	auto targets = [&](const char* keyword) {
-		std::unique_ptr<COrder> order(CreateOrder(&bombers, Kw(keyword), Id('c')));
+		std::unique_ptr<COrder> order(CreateOrder(&bombers, GetOrAddKeywordId(keyword), Id('c')));
 		std::string out;
 		out += order->TargetsBuilding(CBuildingDataBase::GetInstance().GetAirBase()->GetIndex()) ? "A" : ".";
 		out += order->TargetsBuilding(CBuildingDataBase::GetInstance().GetNavalBase()->GetIndex()) ? "N" : ".";
@@ -749,8 +745,8 @@ TEST_F(AirOrders, TheBombingChoiceKeepsTheFirstOfEqualScoresAndDividesByTheAntiA
 	EXPECT_EQ(bomb.PickTarget(), &Province('X'));
 	// Industry at c: c wins; halved by an anti-air value of 2.000 it still wins, and the
 	// score shows the halving.
-	const CModifierDefinition* ic = CModifierDefinition::FindByKeyword(Kw("ic"));
-	const CModifierDefinition* antiAir = CModifierDefinition::FindByKeyword(Kw("local_anti_air"));
+	const CModifierDefinition* ic = CModifierDefinition::FindByKeyword(GetOrAddKeywordId("ic"));
+	const CModifierDefinition* antiAir = CModifierDefinition::FindByKeyword(GetOrAddKeywordId("local_anti_air"));
 	ASSERT_NE(ic, nullptr);
 	ASSERT_NE(antiAir, nullptr);
 	Province('c').GetLocalModifier().AddValue(CFixedPoint(6), ic);
@@ -892,7 +888,7 @@ namespace
 // A French air group under orders at c, heading along the path of the letters.
 CAir& Raider(AirOrders& test, CAir& air, const char* path)
 {
-	air.SetOrder(CreateOrder(&air, Kw("air_reserve"), MapTest::IdOf('c')));
+	air.SetOrder(CreateOrder(&air, GetOrAddKeywordId("air_reserve"), MapTest::IdOf('c')));
 	air.GetPath().RemoveAll();
 	for (const char* c = path; *c; ++c)
 		air.GetPath().AddTail(MapTest::IdOf(*c));
@@ -1439,7 +1435,7 @@ TEST_F(AirSupportMissions, TheStockArmsTheStrikeAndACancelledStrikeGivesTheBombB
 TEST_F(AirSupportMissions, TheStrikeWeighsCoresAndTheCapital)
 {
 	CCountry& france = *TagOf('F').GetCountry();
-	const CModifierDefinition* ic = CModifierDefinition::FindByKeyword(Kw("ic"));
+	const CModifierDefinition* ic = CModifierDefinition::FindByKeyword(GetOrAddKeywordId("ic"));
 	ASSERT_NE(ic, nullptr);
 	Province('c').GetLocalModifier().AddValue(CFixedPoint::FromRaw(500), ic);
 	EXPECT_EQ(CNukeMission::GetStrikeWeight(Province('c'), france).GetRaw(), 1000) << "not a core";

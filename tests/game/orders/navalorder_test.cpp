@@ -11,6 +11,7 @@
 #include "../map/maptesthelpers.h"
 #include "../modifier_test_helpers.h"
 
+#include "files/keywordtext.h"
 #include "map/building.h"
 #include "combat/combat.h"
 #include "defs/settings.h"
@@ -47,11 +48,6 @@ using namespace AreaTest;
 
 namespace
 {
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // Ships of every class; the spotters see a still fleet for sure (20000 / 2 in 10000)
 // or by even chance (10000 / 2), a submarine (sub_detection / 2, / 2 again) never but
 // for the least chance.
@@ -65,7 +61,7 @@ const char* const SHIP_TYPES =
     "spotter = { type = naval surface_detection = 20000 sub_detection = 4 max_strength = 100 range = 100000 }\n"
     "halfspotter = { type = naval surface_detection = 10000 max_strength = 100 range = 100000 }\n";
 
-void SetRelation(char from, char to, const std::string& flags)
+void NavalOrderSetRelation(char from, char to, const std::string& flags)
 {
 	// The sample countries answer to their first letter.
 	StatusTest::Replace(*TagOf(from).GetCountry()->GetRelation(TagOf(to).GetIndex()), flags);
@@ -231,7 +227,7 @@ protected:
 		SOrderSettings settings;
 		settings.m_StartDate = GetCurrentGameState()->GetCurrentDate();
 		settings.m_EndDate = settings.m_StartDate;
-		COrder* order = CreateCommandedOrder(&unit, Kw(type), province, settings);
+		COrder* order = CreateCommandedOrder(&unit, GetOrAddKeywordId(type), province, settings);
 		unit.SetOrder(order);
 		return order;
 	}
@@ -245,7 +241,7 @@ protected:
 TEST_F(NavalOrders, TheFactoryMakesTheNavalMissions)
 {
 	CNavy& fleet = Fleet('W', 'a', {100});
-	auto make = [&](const char* type) { return std::unique_ptr<COrder>(CreateOrder(&fleet, Kw(type), Id('b'))); };
+	auto make = [&](const char* type) { return std::unique_ptr<COrder>(CreateOrder(&fleet, GetOrAddKeywordId(type), Id('b'))); };
 	EXPECT_NE(dynamic_cast<CRebaseOrder*>(make("rebase").get()), nullptr);
 	EXPECT_NE(dynamic_cast<CReserveOrder*>(make("reserves").get()), nullptr);
 	EXPECT_NE(dynamic_cast<CJoinFleetOrder*>(make("join_fleet").get()), nullptr);
@@ -256,7 +252,7 @@ TEST_F(NavalOrders, TheFactoryMakesTheNavalMissions)
 		EXPECT_TRUE(order->IsNavalOrder());
 		EXPECT_FALSE(order->IsActiveMission());
 		EXPECT_TRUE(order->GetDescription().IsEmpty());
-		EXPECT_EQ(order->GetOrderType(), Kw(type));
+		EXPECT_EQ(order->GetOrderType(), GetOrAddKeywordId(type));
 	}
 	// The kind's name, " :", the target's name.
 	std::unique_ptr<COrder> rebase = make("rebase");
@@ -375,7 +371,7 @@ TEST_F(NavalOrders, AFleetAtSeaSailsToTheNearestBaseOfItsCountryOrFaction)
 	faction.AddMember(TagOf('G'));
 	TagOf('I').GetCountry()->SetFaction(&faction);
 	// Italy may use German ports.
-	SetRelation('I', 'G', "military_access = yes");
+	NavalOrderSetRelation('I', 'G', "military_access = yes");
 	CAreaWorld::Build();
 	ASSERT_TRUE(italian.CanEnterProvince(&Province('a')));
 	italianOrder.GoToNearestPort();
@@ -459,7 +455,7 @@ TEST_F(NavalOrders, AJoiningFleetFollowsItsFleetAndMergesWhereBothStand)
 	SOrderSettings settings;
 	settings.m_Target = flagship.GetId();
 	settings.m_StartDate = GetCurrentGameState()->GetCurrentDate();
-	COrder* order = CreateCommandedOrder(&joiner, Kw("join_fleet"), 0, settings);
+	COrder* order = CreateCommandedOrder(&joiner, GetOrAddKeywordId("join_fleet"), 0, settings);
 	joiner.SetOrder(order);
 	auto* join = dynamic_cast<CJoinFleetOrder*>(order);
 	ASSERT_NE(join, nullptr);
@@ -517,8 +513,8 @@ protected:
 	void SetUp() override
 	{
 		NavalOrders::SetUp();
-		SetRelation('G', 'I', "war = yes");
-		SetRelation('I', 'G', "war = yes");
+		NavalOrderSetRelation('G', 'I', "war = yes");
+		NavalOrderSetRelation('I', 'G', "war = yes");
 		CProvince::SetFogOfWar(true);
 		SetGameRandomSeed(17);
 		SeedGameRandom();
@@ -530,7 +526,7 @@ protected:
 	}
 	static void Order(CUnit& fleet, const char* type, int stance = COrder::STANCE_DEFENSIVE)
 	{
-		COrder* order = CreateOrder(&fleet, Kw(type), 0);
+		COrder* order = CreateOrder(&fleet, GetOrAddKeywordId(type), 0);
 		order->SetStance(stance);
 		fleet.RestoreOrder(order);
 	}
@@ -712,7 +708,7 @@ protected:
 TEST_F(NavalMissions, TheFactoryMakesThePatrolRaidInterceptionAndSortie)
 {
 	CNavy& fleet = Fleet('W', 'a', {100});
-	auto make = [&](const char* type) { return std::unique_ptr<COrder>(CreateOrder(&fleet, Kw(type), Id('X'))); };
+	auto make = [&](const char* type) { return std::unique_ptr<COrder>(CreateOrder(&fleet, GetOrAddKeywordId(type), Id('X'))); };
 	EXPECT_NE(dynamic_cast<CPatrolOrder*>(make("patrol").get()), nullptr);
 	EXPECT_NE(dynamic_cast<CConvoyRaid*>(make("convoy_raid").get()), nullptr);
 	EXPECT_NE(dynamic_cast<CNavalInterceptOrder*>(make("intercept").get()), nullptr);
@@ -729,10 +725,10 @@ TEST_F(NavalMissions, TheFactoryMakesThePatrolRaidInterceptionAndSortie)
 		std::unique_ptr<COrder> order = make(c.type);
 		EXPECT_TRUE(order->IsNavalOrder());
 		EXPECT_EQ(order->IsActiveMission(), c.active);
-		EXPECT_EQ(order->GetOrderType(), Kw(c.type));
+		EXPECT_EQ(order->GetOrderType(), GetOrAddKeywordId(c.type));
 		// A sea zone within range is a target, a port is not.
 		EXPECT_TRUE(order->IsTargetValid());
-		std::unique_ptr<COrder> toPort(CreateOrder(&fleet, Kw(c.type), Id('b')));
+		std::unique_ptr<COrder> toPort(CreateOrder(&fleet, GetOrAddKeywordId(c.type), Id('b')));
 		EXPECT_FALSE(toPort->IsTargetValid());
 	}
 }
@@ -893,7 +889,7 @@ TEST_F(NavalMissions, APatrolShadowsTheFirstEnemyFleetItMayEngageAndReportsItOnc
 	                      SCase{"one faction", "war = yes", true}})
 	{
 		SCOPED_TRACE(c.name);
-		SetRelation('G', 'I', c.relation);
+		NavalOrderSetRelation('G', 'I', c.relation);
 		CFaction faction(CString("axis"));
 		if (c.faction)
 		{
@@ -904,11 +900,11 @@ TEST_F(NavalMissions, APatrolShadowsTheFirstEnemyFleetItMayEngageAndReportsItOnc
 		EXPECT_FALSE(enemy.IsTracked());
 		TagOf('G').GetCountry()->SetFaction(nullptr);
 		TagOf('I').GetCountry()->SetFaction(nullptr);
-		SetRelation('G', 'I', "war = yes");
+		NavalOrderSetRelation('G', 'I', "war = yes");
 	}
 	// The patrol order going away leaves no fleet tracked.
 	EXPECT_TRUE(order->FindShadowTarget());
-	patrol.SetOrder(CreateOrder(&patrol, Kw("none"), 0));
+	patrol.SetOrder(CreateOrder(&patrol, GetOrAddKeywordId("none"), 0));
 	EXPECT_FALSE(enemy.IsTracked());
 }
 
@@ -1200,13 +1196,13 @@ TEST_F(NavalLandings, TheFactoryMakesTheEscortTransportAndInvasion)
 	for (const SCase c : {SCase{"convoy_escort", Id('W')}, SCase{"transport", Id('b')}, SCase{"invasion", Id('t')}})
 	{
 		SCOPED_TRACE(c.type);
-		std::unique_ptr<COrder> order(CreateOrder(&fleet, Kw(c.type), c.province));
+		std::unique_ptr<COrder> order(CreateOrder(&fleet, GetOrAddKeywordId(c.type), c.province));
 		EXPECT_TRUE(order->IsNavalOrder());
 		EXPECT_TRUE(order->IsActiveMission());
-		EXPECT_EQ(order->GetOrderType(), Kw(c.type));
+		EXPECT_EQ(order->GetOrderType(), GetOrAddKeywordId(c.type));
 		EXPECT_EQ(order->GetTargetProvince(), CProvince::FindById(c.province));
 	}
-	const std::unique_ptr<COrder> escortOrder(CreateOrder(&fleet, Kw("convoy_escort"), 0));
+	const std::unique_ptr<COrder> escortOrder(CreateOrder(&fleet, GetOrAddKeywordId("convoy_escort"), 0));
 	EXPECT_NE(dynamic_cast<CConvoyEscortOrder*>(escortOrder.get()), nullptr);
 	// Targets: the transport needs a port with a naval base where the fleet may be; the
 	// invasion a land province and armies aboard.
@@ -1277,7 +1273,7 @@ TEST_F(NavalLandings, AnEscortShuttlesAlongTheFirstStretchOfTheRouteWithinRange)
 	// The escort ends with its convoy.
 	convoy.reset();
 	EXPECT_FALSE(order->HourlyUpdate());
-	EXPECT_EQ(order->GetName(), GetOrderKindName(GetOrderKindIndex(Kw("convoy_escort"))));
+	EXPECT_EQ(order->GetName(), GetOrderKindName(GetOrderKindIndex(GetOrAddKeywordId("convoy_escort"))));
 }
 
 TEST_F(NavalLandings, OnlyTheFirstStretchWithinRangeIsEscortedAndARouteOutOfRangeGivesNone)
@@ -1313,7 +1309,7 @@ TEST_F(NavalLandings, OnlyTheFirstStretchWithinRangeIsEscortedAndARouteOutOfRang
 	std::unique_ptr<CConvoy> near = Convoy("aWXYZb", 9);
 	SOrderSettings settings;
 	settings.m_Target = near->GetId();
-	std::unique_ptr<COrder> commanded(CreateCommandedOrder(&fleet, Kw("convoy_escort"), Id('W'), settings));
+	std::unique_ptr<COrder> commanded(CreateCommandedOrder(&fleet, GetOrAddKeywordId("convoy_escort"), Id('W'), settings));
 	EXPECT_TRUE(commanded->IsTargetValid());
 	EXPECT_EQ(dynamic_cast<CConvoyEscortOrder*>(commanded.get())->GetSecondEnd(), &Province('X'));
 	// Without any convoy at all it ends as well.
@@ -1494,8 +1490,8 @@ TEST_F(NavalLandings, AnInvasionCoversItsArmiesWhileTheyFightAndThenGoesHome)
 	// The war over: the empty fleet in the landing zone ends at once and goes home.
 	fleet.SetLocation(&Province('X'));
 	COrder* again = Give(fleet, "invasion", Id('t'));
-	SetRelation('G', 'I', "war = no");
-	SetRelation('I', 'G', "war = no");
+	NavalOrderSetRelation('G', 'I', "war = no");
+	NavalOrderSetRelation('I', 'G', "war = no");
 	EXPECT_FALSE(again->HourlyUpdate());
 	EXPECT_TRUE(again->IsReturningToBase());
 }

@@ -12,6 +12,7 @@
 
 #include "combat/combat.h"
 #include "defs/settings.h"
+#include "files/keywordtext.h"
 #include "text/localisedtext.h"
 #include "diplomacy/diplomacystatus.h"
 #include "files/keywords.h"
@@ -36,18 +37,13 @@ using namespace AreaTest;
 
 namespace
 {
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // The text of a key as the player's settings format it (the key itself without a row).
 CString Localised(const char* key)
 {
 	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
-void SetRelation(const char* from, const char* to, const std::string& flags)
+void OrderSetRelation(const char* from, const char* to, const std::string& flags)
 {
 	StatusTest::Set(TagOf(from[0]), TagOf(to[0]), flags);
 }
@@ -112,8 +108,8 @@ protected:
 	{
 		m_pWorld = std::make_unique<COrderWorld>(m_Folder);
 		m_pWorld->Control("GGGGFF");
-		SetRelation("G", "F", "war = yes");
-		SetRelation("F", "G", "war = yes");
+		OrderSetRelation("G", "F", "war = yes");
+		OrderSetRelation("F", "G", "war = yes");
 		CAreaWorld::Build();
 		for (int id = 1; id <= 6; ++id)
 			m_pWorld->Province(id).SetSupplySource(id <= 4 ? 1 : 6);
@@ -150,7 +146,7 @@ protected:
 		SOrderSettings settings;
 		settings.m_StartDate = GetCurrentGameState()->GetCurrentDate();
 		settings.m_EndDate = settings.m_StartDate;
-		COrder* order = CreateCommandedOrder(&unit, Kw(type), province, settings);
+		COrder* order = CreateCommandedOrder(&unit, GetOrAddKeywordId(type), province, settings);
 		unit.SetOrder(order);
 		return order;
 	}
@@ -228,20 +224,20 @@ TEST(OrderKinds, EveryKeywordHasItsIndexClassAndTexts)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.keyword);
-		EXPECT_EQ(GetOrderKindIndex(Kw(c.keyword)), c.index);
+		EXPECT_EQ(GetOrderKindIndex(GetOrAddKeywordId(c.keyword)), c.index);
 		EXPECT_STREQ(GetOrderKindKeyword(c.index), c.keyword);
 		EXPECT_EQ(GetOrderKindName(c.index), Localised(c.name));
 		EXPECT_EQ(GetOrderKindDescription(c.index), Localised(c.description));
-		std::unique_ptr<COrder> order(CreateOrder(&army, Kw(c.keyword), 3));
+		std::unique_ptr<COrder> order(CreateOrder(&army, GetOrAddKeywordId(c.keyword), 3));
 		ASSERT_NE(order, nullptr);
-		EXPECT_EQ(order->GetOrderType(), Kw(c.keyword));
+		EXPECT_EQ(order->GetOrderType(), GetOrAddKeywordId(c.keyword));
 		EXPECT_EQ(order->GetKindIndex(), c.index);
 		EXPECT_EQ(order->IsReal(), c.index != 0);
 		EXPECT_EQ(order->GetUnit(), &army);
 	}
 	// The classes of the land kinds and of the raids.
 	CArmy unit;
-	auto kindOf = [&](const char* keyword) { return std::unique_ptr<COrder>(CreateOrder(&unit, Kw(keyword), 0)); };
+	auto kindOf = [&](const char* keyword) { return std::unique_ptr<COrder>(CreateOrder(&unit, GetOrAddKeywordId(keyword), 0)); };
 	EXPECT_NE(dynamic_cast<CNullOrder*>(kindOf("none").get()), nullptr);
 	EXPECT_NE(dynamic_cast<CMoveOrder*>(kindOf("move_order").get()), nullptr);
 	EXPECT_NE(dynamic_cast<CSupportAttackOrder*>(kindOf("support_attack").get()), nullptr);
@@ -258,9 +254,9 @@ TEST(OrderKinds, EveryKeywordHasItsIndexClassAndTexts)
 	for (const char* other : {"move", "strategic_bombing", "interception", "province"})
 	{
 		SCOPED_TRACE(other);
-		EXPECT_EQ(GetOrderKindIndex(Kw(other)), COrder::KIND_COUNT);
-		EXPECT_FALSE(IsOrderType(Kw(other)));
-		EXPECT_EQ(CreateOrder(&unit, Kw(other), 3), nullptr);
+		EXPECT_EQ(GetOrderKindIndex(GetOrAddKeywordId(other)), COrder::KIND_COUNT);
+		EXPECT_FALSE(IsOrderType(GetOrAddKeywordId(other)));
+		EXPECT_EQ(CreateOrder(&unit, GetOrAddKeywordId(other), 3), nullptr);
 	}
 	EXPECT_EQ(GetOrderKindIndex(0), COrder::KIND_COUNT);
 	for (int outside : {-1, 33, 1000})
@@ -306,7 +302,7 @@ TEST(OrderKinds, TheStopLimitComesFromTheCommandOrElseFromTheStance)
 		SOrderSettings settings;
 		settings.m_Stance = c.stance;
 		settings.m_StopLimit = CFixedPoint::FromRaw(c.commanded);
-		std::unique_ptr<COrder> order(CreateCommandedOrder(&army, Kw("move_order"), 0, settings));
+		std::unique_ptr<COrder> order(CreateCommandedOrder(&army, GetOrAddKeywordId("move_order"), 0, settings));
 		ASSERT_NE(order, nullptr);
 		EXPECT_EQ(order->GetStopLimit().GetRaw(), c.limit);
 		EXPECT_EQ(order->GetStance(), c.stance);
@@ -322,7 +318,7 @@ TEST_F(Orders, TheCommandedOrderCarriesTheSettingsAndTheUnitItsDates)
 	settings.m_StartDate = CKyvDate("1940.3.5.6");
 	settings.m_EndDate = CKyvDate("1940.3.9.0");
 	settings.m_Time = 5;
-	std::unique_ptr<COrder> order(CreateCommandedOrder(&unit, Kw("move_order"), 3, settings));
+	std::unique_ptr<COrder> order(CreateCommandedOrder(&unit, GetOrAddKeywordId("move_order"), 3, settings));
 	ASSERT_NE(order, nullptr);
 	EXPECT_EQ(order->GetTargetProvince(), &m_pWorld->Province(3));
 	EXPECT_EQ(order->GetTarget(), CID(41, 77));
@@ -335,11 +331,11 @@ TEST_F(Orders, TheCommandedOrderCarriesTheSettingsAndTheUnitItsDates)
 	// An order kind that does not exist leaves the unit as it was.
 	const CKyvDate before = unit.GetStartDate();
 	settings.m_StartDate = CKyvDate("1941.1.1");
-	EXPECT_EQ(CreateCommandedOrder(&unit, Kw("no_such_order"), 3, settings), nullptr);
+	EXPECT_EQ(CreateCommandedOrder(&unit, GetOrAddKeywordId("no_such_order"), 3, settings), nullptr);
 	EXPECT_EQ(unit.GetStartDate(), before);
 
 	// "none" never has a target province, whatever it is given.
-	std::unique_ptr<COrder> none(CreateOrder(&unit, Kw("none"), 3));
+	std::unique_ptr<COrder> none(CreateOrder(&unit, GetOrAddKeywordId("none"), 3));
 	EXPECT_EQ(none->GetTargetProvince(), nullptr);
 	EXPECT_EQ(none->GetProvince(), 0);
 	order.reset();
@@ -374,7 +370,7 @@ TEST_F(Orders, TheSetOrderChecksSenderProvinceAndTarget)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		std::unique_ptr<COrder> order(CreateCommandedOrder(&unit, Kw(c.type), c.province, settings));
+		std::unique_ptr<COrder> order(CreateCommandedOrder(&unit, GetOrAddKeywordId(c.type), c.province, settings));
 		ASSERT_NE(order, nullptr);
 		EXPECT_EQ(IsOrderAllowed(TagOf(c.sender), unit, c.province, *order), c.allowed);
 	}
@@ -382,7 +378,7 @@ TEST_F(Orders, TheSetOrderChecksSenderProvinceAndTarget)
 	CAir air;
 	air.SetOwner(TagOf('G'));
 	air.SetLocation(&m_pWorld->Province(3));
-	std::unique_ptr<COrder> rebase(CreateCommandedOrder(&air, Kw("carrier_protection"), 2, settings));
+	std::unique_ptr<COrder> rebase(CreateCommandedOrder(&air, GetOrAddKeywordId("carrier_protection"), 2, settings));
 	EXPECT_FALSE(IsOrderAllowed(TagOf('G'), air, 2, *rebase));
 	CUnitBaseProvince base(&m_pWorld->Province(2));
 	air.SetBase(&base);
@@ -391,7 +387,7 @@ TEST_F(Orders, TheSetOrderChecksSenderProvinceAndTarget)
 	air.SetLocation(nullptr);
 	// From 4 the French neighbour may be supported.
 	CUnit& border = Division(4);
-	std::unique_ptr<COrder> support(CreateCommandedOrder(&border, Kw("support_attack"), 5, settings));
+	std::unique_ptr<COrder> support(CreateCommandedOrder(&border, GetOrAddKeywordId("support_attack"), 5, settings));
 	EXPECT_TRUE(IsOrderAllowed(TagOf('G'), border, 5, *support));
 }
 
@@ -408,7 +404,7 @@ TEST_F(Orders, OrdersRoundTripThroughTheSaveForm)
 	for (const char* type : {"move_order", "support_attack", "strategic_redeployment"})
 	{
 		SCOPED_TRACE(type);
-		std::unique_ptr<COrder> order(CreateCommandedOrder(&unit, Kw(type), 3, settings));
+		std::unique_ptr<COrder> order(CreateCommandedOrder(&unit, GetOrAddKeywordId(type), 3, settings));
 		ASSERT_NE(order, nullptr);
 		const std::string written = DefsTest::WrittenFields(*order);
 		for (const char* key : {"province", "target", "stance", "start_date", "death_date", "return_to_base", "time",
@@ -418,7 +414,7 @@ TEST_F(Orders, OrdersRoundTripThroughTheSaveForm)
 		EXPECT_LT(written.find("death_date"), written.find("stop"));
 		EXPECT_EQ(written.find("combat"), std::string::npos);
 
-		std::unique_ptr<COrder> again(CreateOrder(&unit, Kw(type), 0));
+		std::unique_ptr<COrder> again(CreateOrder(&unit, GetOrAddKeywordId(type), 0));
 		CMemorySource source(written + "}", false);
 		again->ReadBlock(source.Reader());
 		EXPECT_TRUE(source.Reader().IsOk()) << source.Reader().GetErrorText().GetStdString();
@@ -472,7 +468,7 @@ TEST_F(Orders, BadSaveValuesAreDroppedWithTheirFileAndLine)
 	for (const char* type : {"move_order", "support_attack", "strategic_redeployment"})
 	{
 		SCOPED_TRACE(type);
-		COrder* lost = CreateOrder(&unit, Kw(type), 0);
+		COrder* lost = CreateOrder(&unit, GetOrAddKeywordId(type), 0);
 		DefsTest::ReadFields(*lost, "province = 4000 }");
 		unit.RestoreOrder(lost);
 		unit.RunOrderHour();
@@ -544,7 +540,7 @@ TEST_F(Orders, AMoveOrderWalksFromItsStartDateAndEndsAtTheTarget)
 	SOrderSettings settings;
 	settings.m_StartDate = GetCurrentGameState()->GetCurrentDate();
 	settings.m_StartDate.AddHours(2);
-	unit.SetOrder(CreateCommandedOrder(&unit, Kw("move_order"), 3, settings));
+	unit.SetOrder(CreateCommandedOrder(&unit, GetOrAddKeywordId("move_order"), 3, settings));
 	EXPECT_TRUE(PathOf(unit).empty()) << "nothing starts before the start date";
 	AddHours(1);
 	unit.RunOrderHour();
@@ -619,11 +615,11 @@ TEST_F(Orders, ASupportAttackIsRefusedToAUnitAlreadyFighting)
 	CUnit& unit = Division(4);
 	CCombat elsewhere(CCombat::LAND, 3);
 	unit.AddCombat(&elsewhere);
-	std::unique_ptr<COrder> order(CreateOrder(&unit, Kw("support_attack"), 5));
+	std::unique_ptr<COrder> order(CreateOrder(&unit, GetOrAddKeywordId("support_attack"), 5));
 	EXPECT_FALSE(order->IsTargetValid());
 	unit.RemoveCombat(&elsewhere);
 	EXPECT_TRUE(order->IsTargetValid());
-	std::unique_ptr<COrder> notEnemy(CreateOrder(&unit, Kw("support_attack"), 3));
+	std::unique_ptr<COrder> notEnemy(CreateOrder(&unit, GetOrAddKeywordId("support_attack"), 3));
 	EXPECT_FALSE(notEnemy->IsTargetValid());
 }
 
@@ -632,9 +628,9 @@ TEST_F(Orders, AStrategicRedeploymentStaysInItsNetworkAndEndsOnCombatOrArrival)
 	CUnit& unit = Division(1);
 	// Cut off from the unit's supply network: invalid.
 	m_pWorld->Province(3).SetSupplySource(2);
-	EXPECT_FALSE(std::unique_ptr<COrder>(CreateOrder(&unit, Kw("strategic_redeployment"), 3))->IsTargetValid());
+	EXPECT_FALSE(std::unique_ptr<COrder>(CreateOrder(&unit, GetOrAddKeywordId("strategic_redeployment"), 3))->IsTargetValid());
 	m_pWorld->Province(3).SetSupplySource(1);
-	EXPECT_TRUE(std::unique_ptr<COrder>(CreateOrder(&unit, Kw("strategic_redeployment"), 3))->IsTargetValid());
+	EXPECT_TRUE(std::unique_ptr<COrder>(CreateOrder(&unit, GetOrAddKeywordId("strategic_redeployment"), 3))->IsTargetValid());
 
 	Give(unit, "strategic_redeployment", 4);
 	EXPECT_EQ(PathOf(unit), (std::vector<int>{2, 3, 4}));
@@ -752,20 +748,20 @@ TEST_F(Orders, TheOrderReadsItsOwnersTechnologyValuesOfItsKind)
 	CCountry& germany = CountryOf('G');
 	CTechStatistics& statistics = germany.AccessTechStatistics();
 	const CTechStatistics saved = statistics;
-	const int support = GetOrderKindIndex(Kw("support_attack"));
-	const int move = GetOrderKindIndex(Kw("move_order"));
+	const int support = GetOrderKindIndex(GetOrAddKeywordId("support_attack"));
+	const int move = GetOrderKindIndex(GetOrAddKeywordId("move_order"));
 	statistics.SetOrderKindEfficiency(support, CFixedPoint::FromRaw(100));
 	statistics.SetOrderKindReductionModifier(support, CFixedPoint::FromRaw(-250));
 	statistics.SetOrderKindEfficiency(move, CFixedPoint::FromRaw(7));
-	std::unique_ptr<COrder> order(CreateOrder(&unit, Kw("support_attack"), 3));
+	std::unique_ptr<COrder> order(CreateOrder(&unit, GetOrAddKeywordId("support_attack"), 3));
 	EXPECT_EQ(order->GetEfficiency().GetRaw(), 100);
 	EXPECT_EQ(order->GetReductionModifier().GetRaw(), -250);
 	// Another kind reads its own values.
-	std::unique_ptr<COrder> moving(CreateOrder(&unit, Kw("move_order"), 3));
+	std::unique_ptr<COrder> moving(CreateOrder(&unit, GetOrAddKeywordId("move_order"), 3));
 	EXPECT_EQ(moving->GetEfficiency().GetRaw(), 7);
 	EXPECT_EQ(moving->GetReductionModifier().GetRaw(), 0);
 	CArmy stateless;
-	std::unique_ptr<COrder> unowned(CreateOrder(&stateless, Kw("support_attack"), 3));
+	std::unique_ptr<COrder> unowned(CreateOrder(&stateless, GetOrAddKeywordId("support_attack"), 3));
 	EXPECT_EQ(unowned->GetEfficiency().GetRaw(), 0);
 	statistics = saved;
 }

@@ -3,6 +3,7 @@
 
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
+#include "../country/countrytesthelpers.h"
 
 #include "country/country.h"
 #include "country/countrysetup.h"
@@ -29,15 +30,8 @@
 
 namespace
 {
-std::string DataCommon()
-{
-	return std::string(ZORV_DATA) + "/common";
-}
-
-std::string FixtureCommon()
-{
-	return std::string(ZORV_FIXTURES) + "/country/common";
-}
+using CountryTest::DataCommon;
+using CountryTest::FixtureCommon;
 
 CCountryTag Tag(const char* text)
 {

@@ -20,7 +20,7 @@ using namespace AreaTest;
 
 namespace
 {
-constexpr int SUPPLIES = CGoodsPool::_SUPPLIES_;
+constexpr int SSupplyReachUPPLIES = CGoodsPool::_SUPPLIES_;
 
 // The game state's face of the small world: controllers, capitals, neighbours and the
 // needs of the units present come from the real provinces and countries; every province
@@ -112,7 +112,7 @@ protected:
 		return made;
 	}
 
-	CFixedPoint Stock(int province) { return m_pWorld->Province(province).GetPool().Get(SUPPLIES); }
+	CFixedPoint Stock(int province) { return m_pWorld->Province(province).GetPool().Get(SSupplyReachUPPLIES); }
 
 	// One game day: the game state's supply distribution, then the units' daily draw.
 	void Day()
@@ -135,7 +135,7 @@ protected:
 TEST_F(SupplyReach, AUnitFarFromTheCapitalIsSuppliedAndOneCutOffIsNot)
 {
 	const UnitTestKit::CMilitaryDefines defines({{CDefines::SUPPLYPOOL_DAYS, "1"}});
-	m_pWorld->Province(1).GetPool().Set(SUPPLIES, CFixedPoint(1000));
+	m_pWorld->Province(1).GetPool().Set(SSupplyReachUPPLIES, CFixedPoint(1000));
 	CArmy& far = Place(4);
 	CArmy& cutOff = Place(6);
 	CCurrentGameState::GetInstance()->SetSupplyDistancesDirty();
@@ -161,13 +161,13 @@ TEST_F(SupplyReach, AUnitFarFromTheCapitalIsSuppliedAndOneCutOffIsNot)
 			drawn += CFixedPoint(10);
 		// Once supplied, province 4 asks each day for what its army took.
 		EXPECT_EQ(Stock(4), CFixedPoint()) << "day " << day + 1 << ": the army takes all that came";
-		EXPECT_EQ(m_pWorld->Province(4).GetDemand().Get(SUPPLIES), CFixedPoint(10));
+		EXPECT_EQ(m_pWorld->Province(4).GetDemand().Get(SSupplyReachUPPLIES), CFixedPoint(10));
 		// Nothing reaches the pocket beyond the English province.
 		EXPECT_EQ(cutOff.GetSuppliesRatio().GetRaw(), 0) << "day " << day + 1;
 		EXPECT_EQ(Stock(6), CFixedPoint());
 		// No goods are made or lost on the way: the capital's pool (the national pool)
 		// gave what lies in the provinces and what the army drew.
-		EXPECT_EQ(CountryOf('G').GetPool().Get(SUPPLIES) + Stock(2) + Stock(3) + Stock(4) + drawn, CFixedPoint(1000))
+		EXPECT_EQ(CountryOf('G').GetPool().Get(SSupplyReachUPPLIES) + Stock(2) + Stock(3) + Stock(4) + drawn, CFixedPoint(1000))
 		    << "day " << day + 1;
 	}
 }

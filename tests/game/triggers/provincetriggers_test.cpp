@@ -32,8 +32,8 @@ protected:
 	}
 };
 
-const std::string YELLOW = "\xA7Y";
-const std::string WHITE = "\xA7W";
+const std::string PROVINCE_TRIGGERS_YELLOW = "\xA7Y";
+const std::string PROVINCE_TRIGGERS_WHITE = "\xA7W";
 }  // namespace
 
 TEST_F(CProvinceTriggers, OwnershipControlAndCoresHoldAsTheMapSays)
@@ -106,20 +106,20 @@ TEST_F(CProvinceTriggers, LinesNameTheProvinceOrCountry)
 		std::string line;
 	};
 	const SCase cases[] = {
-		{"owns = 3", 0, false, "OWNS" + YELLOW + "Calais" + WHITE + "\n"},
-		{"owns = 3", 0, true, "DO_NOT_OWN" + YELLOW + "Calais" + WHITE + "\n"},
-		{"controls = 2", 0, true, "HAVENT_CONTROL_OVER" + YELLOW + "Bonn" + WHITE + "\n"},
-		{"owned_by = FRA", 3, false, "OWNED_BY" + YELLOW + "FRA" + WHITE + "\n"},
-		{"controlled_by = owner", 3, true, "NOT_CONTROLLED_BY" + YELLOW + "ITS_OWNER" + WHITE + "\n"},
-		{"is_core = 3", 0, false, "HAVE_CORE_IN" + YELLOW + "Calais" + WHITE + "\n"},
-		{"is_core = 3", 0, true, "HAVENT_CORE" + YELLOW + "Calais" + WHITE + "\n"},
+		{"owns = 3", 0, false, "OWNS" + PROVINCE_TRIGGERS_YELLOW + "Calais" + PROVINCE_TRIGGERS_WHITE + "\n"},
+		{"owns = 3", 0, true, "DO_NOT_OWN" + PROVINCE_TRIGGERS_YELLOW + "Calais" + PROVINCE_TRIGGERS_WHITE + "\n"},
+		{"controls = 2", 0, true, "HAVENT_CONTROL_OVER" + PROVINCE_TRIGGERS_YELLOW + "Bonn" + PROVINCE_TRIGGERS_WHITE + "\n"},
+		{"owned_by = FRA", 3, false, "OWNED_BY" + PROVINCE_TRIGGERS_YELLOW + "FRA" + PROVINCE_TRIGGERS_WHITE + "\n"},
+		{"controlled_by = owner", 3, true, "NOT_CONTROLLED_BY" + PROVINCE_TRIGGERS_YELLOW + "ITS_OWNER" + PROVINCE_TRIGGERS_WHITE + "\n"},
+		{"is_core = 3", 0, false, "HAVE_CORE_IN" + PROVINCE_TRIGGERS_YELLOW + "Calais" + PROVINCE_TRIGGERS_WHITE + "\n"},
+		{"is_core = 3", 0, true, "HAVENT_CORE" + PROVINCE_TRIGGERS_YELLOW + "Calais" + PROVINCE_TRIGGERS_WHITE + "\n"},
 		{"is_core = FRA", 3, false, "IS_COUNTRY_CORE\n"},
-		{"empty = yes", 4, false, YELLOW + "Dover" + WHITE + "IS_EMPTY" + WHITE + "\n"},
-		{"empty = yes", 4, true, YELLOW + "Dover" + WHITE + "IS_NOT_EMPTY\n"},
-		{"empty = no", 4, true, YELLOW + "Dover" + WHITE + "IS_EMPTY" + WHITE + "\n"},
+		{"empty = yes", 4, false, PROVINCE_TRIGGERS_YELLOW + "Dover" + PROVINCE_TRIGGERS_WHITE + "IS_EMPTY" + PROVINCE_TRIGGERS_WHITE + "\n"},
+		{"empty = yes", 4, true, PROVINCE_TRIGGERS_YELLOW + "Dover" + PROVINCE_TRIGGERS_WHITE + "IS_NOT_EMPTY\n"},
+		{"empty = no", 4, true, PROVINCE_TRIGGERS_YELLOW + "Dover" + PROVINCE_TRIGGERS_WHITE + "IS_EMPTY" + PROVINCE_TRIGGERS_WHITE + "\n"},
 		{"has_empty_adjacent_province = no", 3, false, "HAVE_EMPTY_ADJACENT_PROVINCE\n"},
-		{"capital = 1", 0, true, "THE_CAPITAL_IS_NOT" + YELLOW + "Aachen" + WHITE + "\n"},
-		{"is_capital = no", 1, false, YELLOW + "Aachen" + WHITE + "IS_NOT_CAPITAL\n"},
+		{"capital = 1", 0, true, "THE_CAPITAL_IS_NOT" + PROVINCE_TRIGGERS_YELLOW + "Aachen" + PROVINCE_TRIGGERS_WHITE + "\n"},
+		{"is_capital = no", 1, false, PROVINCE_TRIGGERS_YELLOW + "Aachen" + PROVINCE_TRIGGERS_WHITE + "IS_NOT_CAPITAL\n"},
 	};
 	for (const SCase& test : cases)
 		EXPECT_EQ(Line(test.block, test.province, test.negated), test.line) << test.block;

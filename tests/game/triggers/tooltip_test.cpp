@@ -14,8 +14,8 @@ using CTriggerToolTip = CTriggerWorld;
 
 const std::string GREEN = "(\xA7G*\xA7W)";
 const std::string RED = "(\xA7R*\xA7W)";
-const std::string YELLOW = "\xA7Y";
-const std::string WHITE = "\xA7W";
+const std::string TOOLTIP_YELLOW = "\xA7Y";
+const std::string TOOLTIP_WHITE = "\xA7W";
 
 std::string ToolTip(const CTrigger& root, CEventScope& scope, bool negated = false, int depth = 0)
 {
@@ -31,12 +31,12 @@ TEST_F(CTriggerToolTip, LinesAreMarkedIndentedAndGrouped)
 		std::string text;
 	};
 	const SCase cases[] = {
-		{"tag = GER tag = FRA", GREEN + "IS" + YELLOW + "GER" + WHITE + "\n" + RED + "IS" + YELLOW + "FRA" + WHITE + "\n"},
+		{"tag = GER tag = FRA", GREEN + "IS" + TOOLTIP_YELLOW + "GER" + TOOLTIP_WHITE + "\n" + RED + "IS" + TOOLTIP_YELLOW + "FRA" + TOOLTIP_WHITE + "\n"},
 		{"not = { tag = GER tag = FRA }",
-		 RED + "IS_NOT" + YELLOW + "GER" + WHITE + "\n" + GREEN + "IS_NOT" + YELLOW + "FRA" + WHITE + "\n"},
+		 RED + "IS_NOT" + TOOLTIP_YELLOW + "GER" + TOOLTIP_WHITE + "\n" + GREEN + "IS_NOT" + TOOLTIP_YELLOW + "FRA" + TOOLTIP_WHITE + "\n"},
 		{"or = { tag = FRA always = yes province_id = 2 }",
-		 GREEN + "OR_TRIGGER_STARTS:\n" + RED + "IS" + YELLOW + "FRA" + WHITE + "\n" + GREEN + "ALWAYS_TRUE\n" + RED +
-		     "PROVINCE_IS" + YELLOW + "Bonn" + WHITE + "\n"},
+		 GREEN + "OR_TRIGGER_STARTS:\n" + RED + "IS" + TOOLTIP_YELLOW + "FRA" + TOOLTIP_WHITE + "\n" + GREEN + "ALWAYS_TRUE\n" + RED +
+		     "PROVINCE_IS" + TOOLTIP_YELLOW + "Bonn" + TOOLTIP_WHITE + "\n"},
 		{"or = { and = { always = yes always = no } }",
 		 RED + "OR_TRIGGER_STARTS:\n" + RED + "   AND_TRIGGER_STARTS:\n   " + GREEN + "ALWAYS_TRUE\n   " + RED + "ALWAYS_FALSE\n"},
 		{"and = { always = no }", RED + "ALWAYS_FALSE\n"},
@@ -45,10 +45,10 @@ TEST_F(CTriggerToolTip, LinesAreMarkedIndentedAndGrouped)
 		// One condition in a context: one line, in lower case.
 		{"overlord = { tag = GER }", RED + "TRIGGER_OVERLORD " + std::string("is") + "\xA7y" + "ger" + "\xA7w\n"},
 		{"FRA = { tag = FRA always = yes }",
-		 GREEN + "FRA:\n   IS" + YELLOW + "FRA" + WHITE + "\n   ALWAYS_TRUE\n"},
+		 GREEN + "FRA:\n   IS" + TOOLTIP_YELLOW + "FRA" + TOOLTIP_WHITE + "\n   ALWAYS_TRUE\n"},
 		{"3 = { always = yes }", GREEN + "Calais always_true\n"},
 		{"any_owned_province = { province_id = 6 }",
-		 GREEN + "ANY_PROVINCE_STARTS (GER):\n   PROVINCE_IS" + YELLOW + "Fulda" + WHITE + "\n"},
+		 GREEN + "ANY_PROVINCE_STARTS (GER):\n   PROVINCE_IS" + TOOLTIP_YELLOW + "Fulda" + TOOLTIP_WHITE + "\n"},
 		{"any_neighbor_country = { always = yes }", GREEN + "NEIGHBOR_COUNTRY_STARTS:\n   ALWAYS_TRUE\n"},
 	};
 	for (const SCase& test : cases)

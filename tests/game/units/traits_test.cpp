@@ -17,12 +17,12 @@
 
 namespace
 {
-std::string Text(const char* key)
+std::string TraitsText(const char* key)
 {
 	return CLocalisedText(key).Format(CSettings::GetTextSettings()).GetStdString();
 }
 
-void LoadTraits(const std::string& text)
+void ReadTraits(const std::string& text)
 {
 	CMemorySource source(text, false, "traits.txt");
 	CTraitDataBase::GetInstance().Load(source.Reader());
@@ -38,7 +38,7 @@ protected:
 TEST_F(TraitsTest, LoadNumbersTraitsFromOneAfterTheNullTraitAndLogsEach)
 {
 	CCapturedLog log;
-	LoadTraits("old_guard = { xp_gain = 0.25 }\nlogistics_wizard = { supply_consumption = -0.1 }\n");
+	ReadTraits("old_guard = { xp_gain = 0.25 }\nlogistics_wizard = { supply_consumption = -0.1 }\n");
 	CTraitDataBase& traits = CTraitDataBase::GetInstance();
 	ASSERT_EQ(traits.GetCount(), 3);
 
@@ -62,7 +62,7 @@ TEST_F(TraitsTest, LoadNumbersTraitsFromOneAfterTheNullTraitAndLogsEach)
 // Unknown keys and indexes outside the vector give the null trait, never a null pointer.
 TEST_F(TraitsTest, LookupsOutsideTheDatabaseGiveTheNullTrait)
 {
-	LoadTraits("old_guard = { xp_gain = 0.25 }\n");
+	ReadTraits("old_guard = { xp_gain = 0.25 }\n");
 	CTraitDataBase& traits = CTraitDataBase::GetInstance();
 	for (int index : {-1, 2, 1000})
 	{
@@ -78,7 +78,7 @@ TEST_F(TraitsTest, LookupsOutsideTheDatabaseGiveTheNullTrait)
 // A key given twice makes two traits; the lookup by key finds the later one.
 TEST_F(TraitsTest, DuplicateKeyGivesTwoTraitsAndTheLaterIsFound)
 {
-	LoadTraits("twice = { xp_gain = 0.1 }\ntwice = { xp_gain = 0.2 }\n");
+	ReadTraits("twice = { xp_gain = 0.1 }\ntwice = { xp_gain = 0.2 }\n");
 	CTraitDataBase& traits = CTraitDataBase::GetInstance();
 	EXPECT_EQ(traits.GetCount(), 3);
 	EXPECT_EQ(traits.GetTraitByName("twice")->GetIndex(), 2);
@@ -89,7 +89,7 @@ TEST_F(TraitsTest, DuplicateKeyGivesTwoTraitsAndTheLaterIsFound)
 TEST_F(TraitsTest, UnknownEffectIsReportedAndTheLastKnownEffectHolds)
 {
 	CCapturedLog log;
-	LoadTraits("mixed = { night_attack = 0.3 flying = 2 xp_gain = 0.1 }\nbad = { flying = 1 }\n");
+	ReadTraits("mixed = { night_attack = 0.3 flying = 2 xp_gain = 0.1 }\nbad = { flying = 1 }\n");
 	CTraitDataBase& traits = CTraitDataBase::GetInstance();
 	EXPECT_EQ(log.Count(LOG_ERROR, "unknown trait-effect 'flying' ."), 2);
 	const CTrait* mixed = traits.GetTraitByName("mixed");
@@ -107,7 +107,7 @@ TEST_F(TraitsTest, EveryEffectKeywordSelectsItsType)
 	std::string text;
 	for (int type = 0; type < TRAIT_EFFECT_COUNT; ++type)
 		text += "t" + std::to_string(type) + " = { " + CTrait::GetEffectKeyword(type) + " = 1 }\n";
-	LoadTraits(text);
+	ReadTraits(text);
 	for (int type = 0; type < TRAIT_EFFECT_COUNT; ++type)
 		EXPECT_EQ(CTraitDataBase::GetInstance().GetTraitByIndex(type + 1)->GetEffectType(), type);
 	EXPECT_EQ(CTrait::FindEffect("paradrop_mission"), TRAIT_PARADROP_MISSION);
@@ -138,8 +138,8 @@ TEST_F(TraitsTest, DescriptionColoursSignsAndCutsTheValue)
 	};
 	for (const SCase& c : cases)
 	{
-		LoadTraits(std::string("t = { ") + c.effect + " = " + c.value + " }\n");
-		const std::string expected = (c.key != nullptr ? Text(c.key) : std::string()) + c.tail;
+		ReadTraits(std::string("t = { ") + c.effect + " = " + c.value + " }\n");
+		const std::string expected = (c.key != nullptr ? TraitsText(c.key) : std::string()) + c.tail;
 		EXPECT_EQ(CTraitDataBase::GetInstance().GetTraitByName("t")->GetDescription().GetStdString(), expected)
 			<< c.effect << " " << c.value;
 	}
@@ -174,8 +174,8 @@ TEST_F(TraitsTest, SampleTraitsCoverEveryEffect)
 // Loading again deletes the earlier traits and makes a new null trait.
 TEST_F(TraitsTest, ReloadReplacesEveryTrait)
 {
-	LoadTraits("a = { xp_gain = 0.1 }\nb = { xp_gain = 0.1 }\n");
-	LoadTraits("c = { xp_gain = 0.1 }\n");
+	ReadTraits("a = { xp_gain = 0.1 }\nb = { xp_gain = 0.1 }\n");
+	ReadTraits("c = { xp_gain = 0.1 }\n");
 	CTraitDataBase& traits = CTraitDataBase::GetInstance();
 	EXPECT_EQ(traits.GetCount(), 2);
 	EXPECT_FALSE(traits.GetTraitByName("a")->IsValid());

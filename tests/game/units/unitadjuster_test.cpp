@@ -18,18 +18,13 @@
 
 namespace
 {
-CFixedPoint Raw(int raw)
-{
-	return CFixedPoint::FromRaw(raw);
-}
-
 CUnitAdjuster Adjuster(int attack, int defence, int movement, int attrition)
 {
 	CUnitAdjuster adjuster;
-	adjuster.SetAttack(Raw(attack));
-	adjuster.SetDefence(Raw(defence));
-	adjuster.SetMovement(Raw(movement));
-	adjuster.SetAttrition(Raw(attrition));
+	adjuster.SetAttack(CFixedPoint::FromRaw(attack));
+	adjuster.SetDefence(CFixedPoint::FromRaw(defence));
+	adjuster.SetMovement(CFixedPoint::FromRaw(movement));
+	adjuster.SetAttrition(CFixedPoint::FromRaw(attrition));
 	return adjuster;
 }
 }  // namespace
@@ -56,9 +51,9 @@ TEST(UnitAdjuster, TextShowsEachValueThatIsNotZero)
 TEST(UnitAdjuster, ModifierLineCutsTheDecimal)
 {
 	CString text("x");
-	AppendModifierLine(text, Raw(1299), CString("L"), false);
-	AppendModifierLine(text, Raw(0), CString("none"), false);
-	AppendModifierLine(text, Raw(-5), CString("M"), true);
+	AppendModifierLine(text, CFixedPoint::FromRaw(1299), CString("L"), false);
+	AppendModifierLine(text, CFixedPoint::FromRaw(0), CString("none"), false);
+	AppendModifierLine(text, CFixedPoint::FromRaw(-5), CString("M"), true);
 	EXPECT_EQ(text, "x, L \xA7G+1.2%\xA7W, M \xA7G-0.0%\xA7W");
 }
 
@@ -72,9 +67,9 @@ TEST(UnitAdjuster, ReadsItsFourValuesAndReportsOtherKeys)
 	source.Reader().ReadNext();
 	CUnitAdjuster adjuster;
 	source.Reader().ReadObject(adjuster);
-	EXPECT_EQ(adjuster.GetAttack(), Raw(250));
-	EXPECT_EQ(adjuster.GetDefence(), Raw(-500));
-	EXPECT_EQ(adjuster.GetMovement(), Raw(100));
+	EXPECT_EQ(adjuster.GetAttack(), CFixedPoint::FromRaw(250));
+	EXPECT_EQ(adjuster.GetDefence(), CFixedPoint::FromRaw(-500));
+	EXPECT_EQ(adjuster.GetMovement(), CFixedPoint::FromRaw(100));
 	EXPECT_EQ(adjuster.GetAttrition(), CFixedPoint(2));
 	EXPECT_EQ(log.Lines(LOG_ERROR), (std::vector<std::string>{"unknown key 'speed' in file armour.txt\n"}));
 }
@@ -84,21 +79,21 @@ TEST(UnitAdjuster, ArithmeticActsOnAllFourValues)
 	CUnitAdjuster sum = Adjuster(100, 200, 300, 400);
 	sum.Add(Adjuster(100, -200, 300, 0));
 	EXPECT_EQ(sum.GetText(), Adjuster(200, 0, 600, 400).GetText());
-	sum.Scale(Raw(500));
-	EXPECT_EQ(sum.GetAttack(), Raw(100));
-	EXPECT_EQ(sum.GetMovement(), Raw(300));
-	EXPECT_EQ(sum.GetAttrition(), Raw(200));
+	sum.Scale(CFixedPoint::FromRaw(500));
+	EXPECT_EQ(sum.GetAttack(), CFixedPoint::FromRaw(100));
+	EXPECT_EQ(sum.GetMovement(), CFixedPoint::FromRaw(300));
+	EXPECT_EQ(sum.GetAttrition(), CFixedPoint::FromRaw(200));
 	sum.Divide(CFixedPoint(4));
-	EXPECT_EQ(sum.GetAttack(), Raw(25));
-	EXPECT_EQ(sum.GetMovement(), Raw(75));
-	EXPECT_EQ(sum.GetAttrition(), Raw(50));
+	EXPECT_EQ(sum.GetAttack(), CFixedPoint::FromRaw(25));
+	EXPECT_EQ(sum.GetMovement(), CFixedPoint::FromRaw(75));
+	EXPECT_EQ(sum.GetAttrition(), CFixedPoint::FromRaw(50));
 	EXPECT_TRUE(Adjuster(0, 0, 0, 0).IsZero());
 	CUnitAdjuster copy;
 	copy.CopyFrom(sum);
-	EXPECT_EQ(copy.GetAttrition(), Raw(50));
+	EXPECT_EQ(copy.GetAttrition(), CFixedPoint::FromRaw(50));
 	// A quotient by 0 is -0.001, as every fixed-point quotient by 0.
 	copy.Divide(CFixedPoint());
-	EXPECT_EQ(copy.GetAttack(), Raw(-1));
+	EXPECT_EQ(copy.GetAttack(), CFixedPoint::FromRaw(-1));
 }
 
 // A base lists its units in joining order and lets the first entry of a unit leave.

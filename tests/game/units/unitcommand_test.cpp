@@ -43,7 +43,7 @@ namespace
 {
 const CFixedPoint ONE = CFixedPoint(1);
 
-std::unique_ptr<CSubUnitDefinition> MakeType(const char* key, const std::string& statements)
+std::unique_ptr<CSubUnitDefinition> UnitCommandMakeType(const char* key, const std::string& statements)
 {
 	auto type = std::make_unique<CSubUnitDefinition>(CString(key), 1);
 	CMemorySource source(statements, false);
@@ -105,10 +105,10 @@ protected:
 		if (!IsIdRegistryInitialised())
 			InitIdRegistry(0, 1);
 		UseSampleCountries();
-		m_Brigade = MakeType("cmd_brigade", "type = land max_strength = 3 soft_attack = 2 hard_attack = 1");
-		m_Headquarters = MakeType("cmd_hq", "type = land max_strength = 3 radio_strength = 1");
-		m_Destroyer = MakeType("cmd_destroyer", "type = naval max_strength = 100 sea_attack = 2");
-		m_Submarine = MakeType("cmd_submarine", "type = naval max_strength = 100 is_sub = yes sea_attack = 2");
+		m_Brigade = UnitCommandMakeType("cmd_brigade", "type = land max_strength = 3 soft_attack = 2 hard_attack = 1");
+		m_Headquarters = UnitCommandMakeType("cmd_hq", "type = land max_strength = 3 radio_strength = 1");
+		m_Destroyer = UnitCommandMakeType("cmd_destroyer", "type = naval max_strength = 100 sea_attack = 2");
+		m_Submarine = UnitCommandMakeType("cmd_submarine", "type = naval max_strength = 100 is_sub = yes sea_attack = 2");
 	}
 	void TearDown() override
 	{
@@ -236,7 +236,7 @@ TEST_F(UnitCommand, AFleetSeeksCombatAsItsOrderSays)
 {
 	// Combat power counts the hull.
 	const std::unique_ptr<CSubUnitDefinition> cruiser =
-	    MakeType("cmd_cruiser", "type = naval max_strength = 100 sea_attack = 2 hull = 1");
+	    UnitCommandMakeType("cmd_cruiser", "type = naval max_strength = 100 sea_attack = 2 hull = 1");
 	CUnit& strong = Make("navy");
 	Add(strong, *cruiser, 3);
 	CUnit& weak = Make("navy");
@@ -859,7 +859,7 @@ TEST_F(UnitCommand, AFreedLeaderLeavesItsUnitWithTheNullLeader)
 TEST_F(UnitLinks, OrganisationTermsReadOnceGiveEachSubUnitsOwnMaximum)
 {
 	const CTestDefines defines("RADIO_CORPS_LEADER_DISTANCE = 60, RADIO_ARMY_LEADER_DISTANCE = 60");
-	const auto brigade = MakeType("cmd_org_brigade", "type = land max_strength = 3 default_organisation = 30");
+	const auto brigade = UnitCommandMakeType("cmd_org_brigade", "type = land max_strength = 3 default_organisation = 30");
 	CUnit& army = Place(Make("army"), 'a');
 	Add(army, *m_Headquarters);
 	const auto general = MakeLeader(CLeader::TYPE_LAND, 3, 4);

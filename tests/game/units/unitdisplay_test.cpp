@@ -16,11 +16,6 @@ namespace
 {
 using UnitTestKit::AddSubUnit;
 
-CFixedPoint Raw(int raw)
-{
-	return CFixedPoint::FromRaw(raw);
-}
-
 // The map option "show_unit_names" for the test, put back afterwards.
 class CShowUnitNames
 {
@@ -54,7 +49,7 @@ TEST(UnitTexts, AbbreviatedNumbersOfMen)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.strength);
-		EXPECT_EQ(FormatAbbreviatedNumber(Raw(c.strength)).GetStdString(), c.text);
+		EXPECT_EQ(FormatAbbreviatedNumber(CFixedPoint::FromRaw(c.strength)).GetStdString(), c.text);
 	}
 	EXPECT_EQ(FormatGroupedNumber(12050).GetStdString(), "12,050");
 	EXPECT_EQ(FormatGroupedNumber(1001).GetStdString(), "1,001");
@@ -63,12 +58,12 @@ TEST(UnitTexts, AbbreviatedNumbersOfMen)
 TEST(UnitTexts, StrengthTextsOfBrigadesShipsAndWings)
 {
 	CArmy army;
-	EXPECT_EQ(AddSubUnit(army, Raw(10050), CFixedPoint(100))->GetStrengthText().GetStdString(), "1,005");
+	EXPECT_EQ(AddSubUnit(army, CFixedPoint::FromRaw(10050), CFixedPoint(100))->GetStrengthText().GetStdString(), "1,005");
 	CNavy fleet;
 	// Cut, not rounded.
-	EXPECT_EQ(AddSubUnit(fleet, Raw(85500), CFixedPoint(100))->GetStrengthText().GetStdString(), "85%");
+	EXPECT_EQ(AddSubUnit(fleet, CFixedPoint::FromRaw(85500), CFixedPoint(100))->GetStrengthText().GetStdString(), "85%");
 	CAir air;
-	EXPECT_EQ(AddSubUnit(air, Raw(99999), CFixedPoint(100))->GetStrengthText().GetStdString(), "99%");
+	EXPECT_EQ(AddSubUnit(air, CFixedPoint::FromRaw(99999), CFixedPoint(100))->GetStrengthText().GetStdString(), "99%");
 }
 
 TEST(UnitTexts, AnArmyCountsItsMenAndAFleetItsShips)
@@ -92,7 +87,7 @@ TEST(UnitTexts, AnArmyCountsItsMenAndAFleetItsShips)
 	{
 		CArmy army;
 		for (int strength : c.strengths)
-			AddSubUnit(army, Raw(strength), CFixedPoint(100), c.worn ? CFixedPoint(100) : CFixedPoint());
+			AddSubUnit(army, CFixedPoint::FromRaw(strength), CFixedPoint(100), c.worn ? CFixedPoint(100) : CFixedPoint());
 		SCOPED_TRACE(c.text);
 		// Below the required ratio (half, with no officers or leader counted) the number
 		// turns red.

@@ -22,7 +22,7 @@ using namespace AreaTest;
 namespace
 {
 // Types are told apart by their index.
-std::unique_ptr<CSubUnitDefinition> MakeType(const char* key, int index, const std::string& statements)
+std::unique_ptr<CSubUnitDefinition> UnitListMakeType(const char* key, int index, const std::string& statements)
 {
 	auto type = std::make_unique<CSubUnitDefinition>(CString(key), index);
 	CMemorySource source(statements, false);
@@ -38,11 +38,11 @@ protected:
 		if (!IsIdRegistryInitialised())
 			InitIdRegistry(0, 1);
 		UseSampleCountries();
-		m_Brigade = MakeType("list_brigade", 9101, "type = land max_strength = 3 maximum_speed = 4");
-		m_Tank = MakeType("list_tank", 9102, "type = land max_strength = 3 maximum_speed = 8");
-		m_Destroyer = MakeType("list_destroyer", 9103, "type = naval max_strength = 100 hull = 3");
-		m_Transport = MakeType("list_transport", 9104, "type = naval max_strength = 100 hull = 1 transport = yes");
-		m_Fighter = MakeType("list_fighter", 9105, "type = air max_strength = 100 air_attack = 5");
+		m_Brigade = UnitListMakeType("list_brigade", 9101, "type = land max_strength = 3 maximum_speed = 4");
+		m_Tank = UnitListMakeType("list_tank", 9102, "type = land max_strength = 3 maximum_speed = 8");
+		m_Destroyer = UnitListMakeType("list_destroyer", 9103, "type = naval max_strength = 100 hull = 3");
+		m_Transport = UnitListMakeType("list_transport", 9104, "type = naval max_strength = 100 hull = 1 transport = yes");
+		m_Fighter = UnitListMakeType("list_fighter", 9105, "type = air max_strength = 100 air_attack = 5");
 	}
 	void TearDown() override
 	{

@@ -30,11 +30,6 @@ using namespace AreaTest;
 
 namespace
 {
-CFixedPoint Raw(int raw)
-{
-	return CFixedPoint::FromRaw(raw);
-}
-
 std::vector<CUnit*> UnitsIn(const CList<CUnit*>& list)
 {
 	return std::vector<CUnit*>(list.begin(), list.end());
@@ -73,7 +68,7 @@ TEST(UnitState, StrengthSumsAndRatiosComeFromTheSubUnits)
 		SCOPED_TRACE(c.name);
 		CArmy army;
 		for (const SSubUnit& subUnit : c.subUnits)
-			UnitTestKit::AddSubUnit(army, Raw(subUnit.strength), Raw(subUnit.maximum), Raw(subUnit.highest));
+			UnitTestKit::AddSubUnit(army, CFixedPoint::FromRaw(subUnit.strength), CFixedPoint::FromRaw(subUnit.maximum), CFixedPoint::FromRaw(subUnit.highest));
 		EXPECT_EQ(army.GetStrength().GetRaw(), c.strength);
 		EXPECT_EQ(army.GetMaxStrength().GetRaw(), c.maxStrength);
 		EXPECT_EQ(army.GetHighestStrength().GetRaw(), c.highest);
@@ -129,7 +124,7 @@ TEST(UnitState, TheAttackDelayCountsEveryPartOfAnHour)
 	CArmy army;
 	for (const SCase& c : cases)
 	{
-		army.SetAttackDelayHours(Raw(c.hours));
+		army.SetAttackDelayHours(CFixedPoint::FromRaw(c.hours));
 		EXPECT_EQ(army.GetAttackDelay(), c.whole) << c.hours;
 	}
 }

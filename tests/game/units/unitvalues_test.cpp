@@ -20,13 +20,6 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
-CFixedPoint Raw(int raw)
-{
-	return CFixedPoint::FromRaw(raw);
-}
-} // namespace
 
 TEST(UnitValuesRules, RatingsRoundHalvesToEvenAndStopAtNine)
 {
@@ -49,11 +42,11 @@ TEST(UnitValuesRules, RatingsRoundHalvesToEvenAndStopAtNine)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		EXPECT_EQ(UnitValues::Rating(Raw(c.value), c.divisor), c.rating);
+		EXPECT_EQ(UnitValues::Rating(CFixedPoint::FromRaw(c.value), c.divisor), c.rating);
 	}
-	EXPECT_EQ(UnitValues::RoundHalfToEven(Raw(3500)), 4);
-	EXPECT_EQ(UnitValues::RoundHalfToEven(Raw(2500)), 2);
-	EXPECT_EQ(UnitValues::RoundHalfToEven(Raw(-1500)), -2);
+	EXPECT_EQ(UnitValues::RoundHalfToEven(CFixedPoint::FromRaw(3500)), 4);
+	EXPECT_EQ(UnitValues::RoundHalfToEven(CFixedPoint::FromRaw(2500)), 2);
+	EXPECT_EQ(UnitValues::RoundHalfToEven(CFixedPoint::FromRaw(-1500)), -2);
 }
 
 TEST(UnitValuesRules, TheSlowestSubUnitSetsTheCombinedSpeedAndZeroCountsAsNone)
@@ -89,7 +82,7 @@ TEST(UnitValuesRules, StrengthFactorCutsToWholeTenthsAndKeepsOneTenth)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		EXPECT_EQ(UnitValues::StrengthFactor(Raw(c.strength), Raw(c.maximum)).GetRaw(), c.factor);
+		EXPECT_EQ(UnitValues::StrengthFactor(CFixedPoint::FromRaw(c.strength), CFixedPoint::FromRaw(c.maximum)).GetRaw(), c.factor);
 	}
 }
 
@@ -114,7 +107,7 @@ TEST(UnitValuesRules, AttackDelayAddsTheOfficerTermAndNeverFallsBelowTwelveHours
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		EXPECT_EQ(UnitValues::AttackDelay(c.base, c.drawn, Raw(c.officerRatio), c.reduction).GetRaw(), c.delay);
+		EXPECT_EQ(UnitValues::AttackDelay(c.base, c.drawn, CFixedPoint::FromRaw(c.officerRatio), c.reduction).GetRaw(), c.delay);
 	}
 }
 
@@ -138,7 +131,7 @@ TEST(UnitValuesRules, AnAttackingDelayRunsDownToOneHourAndHoldsThere)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		EXPECT_EQ(UnitValues::AttackingDelayStep(Raw(c.delay), Raw(c.speed), Raw(c.bonus)).GetRaw(), c.after);
+		EXPECT_EQ(UnitValues::AttackingDelayStep(CFixedPoint::FromRaw(c.delay), CFixedPoint::FromRaw(c.speed), CFixedPoint::FromRaw(c.bonus)).GetRaw(), c.after);
 	}
 }
 
