@@ -195,12 +195,18 @@ TEST(Metaserver, OneAddressHoldsAtMostItsShareOfConnections)
 	EXPECT_EQ(channel.GetConnectionsPerAddress(), 3);
 
 	CSilentPeer flood(server->GetPort(), 6);
-	const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-	while (std::chrono::steady_clock::now() < deadline)
-	{
-		server->Update();
-		flood.Service();
-	}
+	// Until the share is taken (however long a loaded machine takes for the handshakes),
+	// then a while longer, in which the attempts beyond it keep trying.
+	const auto serveUntil = [&](auto deadline, auto done) {
+		while (!done() && std::chrono::steady_clock::now() < deadline)
+		{
+			server->Update();
+			flood.Service();
+		}
+	};
+	serveUntil(std::chrono::steady_clock::now() + std::chrono::seconds(60), [&] { return flood.m_Connected >= 3; });
+	ASSERT_EQ(flood.m_Connected, 3);
+	serveUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(1500), [] { return false; });
 	EXPECT_EQ(flood.m_Connected, 3);
 	EXPECT_EQ(CountConnected(channel), 3);
 	// 0 lifts the limit.
