@@ -1547,9 +1547,14 @@ private:
 	// Working lists of the recalculation, kept to spare allocations on every call.
 	std::vector<const CCombat*> m_seen_combats;
 	std::vector<CCountryTag> m_faction_members;
-	// Visits every unit a faction member lent to this country (members: a working list).
+	// Visits every unit this country lent to another member of its faction, which holds it
+	// now (members: a working list). A lent unit's officers and sub-units count for its
+	// lender, not for its holder.
 	template <class Visit>
-	void ForEachUnitLentToThis(std::vector<CCountryTag>& members, Visit&& visit) const;
+	void ForEachUnitLentToMembers(std::vector<CCountryTag>& members, Visit&& visit) const;
+	// Whether a unit of the unit list counts for this country's officers and sub-units:
+	// every one but the expeditionary forces it holds for another country.
+	bool CountsAsOwnForce(const CUnit& unit) const;
 
 	// The parts of the record, one per concern.
 	// The convoys, the idle ships and the automatic convoy switches.

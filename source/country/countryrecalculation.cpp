@@ -243,28 +243,34 @@ int WholeOfficers(int64_t raw)
 }
 } // namespace
 
+bool CCountry::CountsAsOwnForce(const CUnit& unit) const
+{
+	const CCountryTag& lender = unit.GetExpeditionaryOwner();
+	return lender.IsNull() || lender == GetTag();
+}
+
 template <class Visit>
-void CCountry::ForEachUnitLentToThis(std::vector<CCountryTag>& members, Visit&& visit) const
+void CCountry::ForEachUnitLentToMembers(std::vector<CCountryTag>& members, Visit&& visit) const
 {
 	const CCountryEnvironment& environment = GetCountryEnvironment();
-	if (!environment.IsValidFaction(GetFaction()))
+	if (m_Military.GetLentUnits().IsEmpty() || !environment.IsValidFaction(GetFaction()))
 		return;
 	environment.GetFactionMembers(GetFaction(), members);
-	for (const CCountryTag& member : members)
+	for (const CUnit* unit : m_Military.GetLentUnits())
 	{
-		const CCountry* country = member.GetCountry();
-		if (country == nullptr || country == this)
+		if (unit == nullptr || !(unit->GetExpeditionaryOwner() == GetTag()) || unit->GetOwner() == GetTag())
 			continue;
-		for (const CUnit* unit : country->m_Military.GetLentUnits())
-			if (unit->GetExpeditionaryOwner() == GetTag())
-				visit(*unit);
+		if (std::find(members.begin(), members.end(), unit->GetOwner()) != members.end())
+			visit(*unit);
 	}
 }
 
 void CCountry::RecountUnits()
 {
-	// Own units, the units faction members lent to this country, and the waiting
-	// deployments (which carry no sub-units until deployments know their units).
+	// Own units (not the expeditionary forces held for others), the units this country
+	// lent to its faction's members, and the waiting deployments (which carry no sub-units
+	// until deployments know their units). A lent unit's officers are its lender's: they
+	// stand in the lender's pool, and the lender loses them when the unit is destroyed.
 	CCountryMilitary::SOwnSubUnitCount& own = m_Military.GetOwnSubUnitCount();
 	const uint64_t subUnitListChanges = CList<CSubUnit*>::GetAllLinkChanges();
 	const uint64_t typeChanges = CSubUnit::GetDefinitionChanges();
@@ -275,6 +281,8 @@ void CCountry::RecountUnits()
 		int ownLandSubUnits = 0;
 		int64_t ownOfficers = 0;
 		const auto add = [&](const CUnit& unit) {
+			if (!CountsAsOwnForce(unit))
+				return;
 			ownSubUnits += unit.GetSubUnitCount();
 			ownLandSubUnits += unit.GetLandSubUnitCount();
 			ownOfficers += unit.GetOfficersNeeded().GetRaw();
@@ -286,7 +294,7 @@ void CCountry::RecountUnits()
 	int subUnits = own.m_SubUnits;
 	int landSubUnits = own.m_LandSubUnits;
 	int64_t officers = own.m_OfficersRaw;
-	ForEachUnitLentToThis(m_faction_members, [&](const CUnit& unit) {
+	ForEachUnitLentToMembers(m_faction_members, [&](const CUnit& unit) {
 		subUnits += unit.GetSubUnitCount();
 		landSubUnits += unit.GetLandSubUnitCount();
 		officers += unit.GetOfficersNeeded().GetRaw();
@@ -300,9 +308,12 @@ int CCountry::CountOfficersNeeded() const
 {
 	int64_t officers = 0;
 	const auto add = [&officers](const CUnit& unit) { officers += unit.GetOfficersNeeded().GetRaw(); };
-	ForEachOwnUnit(add);
+	ForEachOwnUnit([&](const CUnit& unit) {
+		if (CountsAsOwnForce(unit))
+			add(unit);
+	});
 	std::vector<CCountryTag> members;
-	ForEachUnitLentToThis(members, add);
+	ForEachUnitLentToMembers(members, add);
 	return WholeOfficers(officers);
 }
 

@@ -11,7 +11,9 @@
 #   - officers: no computer country's officer slider runs for more than 2 days in a row
 #     while its officers stand above 110% of the cap (twice the need), and its officers grow
 #     on no more than 2 days of the year to stand above it (a country whose army is lost
-#     keeps the officers it had, but gains none).
+#     keeps the officers it had, but gains none). The lines show each country's officer
+#     ratio at the year's end (above the cap only where divisions were lost: a destroyed
+#     division takes the officers of the strength it still had, a destroyed brigade none).
 #
 # Usage: supplies_hold.sh ZORV DATA
 set -u
@@ -65,11 +67,12 @@ for seed in 7 8 9; do
       if ($5 > 1.1 * $7 * $6 && $8 > 0) { nco[tag]++; if (nco[tag] > ncoLongest[tag]) ncoLongest[tag] = nco[tag] } else nco[tag] = 0
       if ((tag in officers) && $5 > officers[tag] + 0.01 && $5 > 1.1 * $7 * $6) grew[tag]++
       officers[tag] = $5
+      ratio[tag] = ($6 > 0) ? $5 / $6 : 1
     }
     END {
       for (tag in seen)
-        printf "%s empty=%d levels=%d nco=%d held=%d grew=%d\n", tag, longest[tag] + 0, last[tag] - first[tag], ncoLongest[tag] + 0,
-          (lastDay[tag] == final) ? 1 : 0, grew[tag] + 0
+        printf "%s empty=%d levels=%d nco=%d held=%d grew=%d ratio=%.2f\n", tag, longest[tag] + 0, last[tag] - first[tag],
+          ncoLongest[tag] + 0, (lastDay[tag] == final) ? 1 : 0, grew[tag] + 0, ratio[tag]
     }' "$work/game/logs/economy_days.txt" | sort)
   echo "$report" | sed "s/^/  seed $seed: /"
   [ "$(echo "$report" | wc -l)" -ge 4 ] && pass "seed $seed: four computer countries or more counted" \

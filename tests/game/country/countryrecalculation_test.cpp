@@ -82,6 +82,21 @@ protected:
 		CountryFixture::TearDown();
 	}
 
+	// A division of `subUnits` full sub-units that the lender lent to the holder, as the
+	// hand-over leaves it.
+	CUnit& LendTo(CCountry& holder, CCountry& lender, int subUnits)
+	{
+		m_Units.push_back(std::make_unique<CUnit>(GetKeywordId("division")));
+		CUnit& unit = *m_Units.back();
+		if (subUnits > 0)
+			UnitTestKit::AddFullSubUnits(unit, subUnits);
+		unit.SetOwner(holder.GetTag());
+		unit.SetExpeditionaryOwner(lender.GetTag());
+		lender.GetLentUnits().AddTail(&unit);
+		holder.GetUnits().AddTail(&unit);
+		return unit;
+	}
+
 	CUnit& MakeUnit(CCountry& owner, const char* keyword, std::vector<int> combats = {})
 	{
 		m_Units.push_back(std::make_unique<CUnit>(GetKeywordId(keyword)));
@@ -389,18 +404,14 @@ TEST_F(CountryRecalculation, SubUnitsOfOwnAndLentUnits)
 	UnitTestKit::AddFullSubUnitsOfKind(corps, 1, CSubUnitDefinition::KIND_NAVAL);
 	CUnit& navy = MakeUnit(germany, "navy");
 	UnitTestKit::AddFullSubUnits(navy, 2);
-	// ITA lends a division to GER and one to FRA.
-	m_Units.push_back(std::make_unique<CUnit>(GetKeywordId("division")));
-	UnitTestKit::AddFullSubUnits(*m_Units.back(), 3);
-	m_Units.back()->SetExpeditionaryOwner(germany.GetTag());
-	italy.GetLentUnits().AddTail(m_Units.back().get());
-	m_Units.push_back(std::make_unique<CUnit>(GetKeywordId("division")));
-	UnitTestKit::AddFullSubUnits(*m_Units.back(), 5);
-	m_Units.back()->SetExpeditionaryOwner(Country("FRA").GetTag());
-	italy.GetLentUnits().AddTail(m_Units.back().get());
+	// GER lends a division to ITA and one to FRA (each in its holder's list, remembering
+	// its lender, and in the lender's list of loans); ITA lends one to GER.
+	LendTo(italy, germany, 3);
+	LendTo(Country("FRA"), germany, 5);
+	LendTo(germany, italy, 2);
 
 	germany.Recalculate();
-	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 6);  // outside a faction ITA's loan does not count
+	EXPECT_EQ(germany.GetMilitary().GetSubUnitTally(), 6) << "outside a faction its loan to ITA does not count";
 	CFaction* axis = m_Environment.AddFaction(std::vector<CCountryTag>{germany.GetTag(), italy.GetTag()});
 	germany.SetFaction(axis);
 	germany.Recalculate();
@@ -445,7 +456,8 @@ TEST_F(CountryRecalculation, SubUnitsOfOwnAndLentUnits)
 }
 
 // The officers a country needs: every sub-unit's "officers", brigades, ships and wings
-// alike, of its own units and of the units faction members lend it; counted again when
+// alike, of its own units and of the units it lent to faction members (not of those lent
+// to it, which their lender counts); counted again when
 // a sub-unit joins or leaves, a unit leaves, or a sub-unit changes its type.
 TEST_F(CountryRecalculation, OfficersNeededSumTheSubUnitsTypes)
 {
@@ -471,13 +483,12 @@ TEST_F(CountryRecalculation, OfficersNeededSumTheSubUnitsTypes)
 	add(corps, brigade);
 	CUnit& navy = MakeUnit(germany, "navy");
 	add(navy, ship);
-	m_Units.push_back(std::make_unique<CUnit>(GetKeywordId("division")));
-	add(*m_Units.back(), brigade);
-	m_Units.back()->SetExpeditionaryOwner(germany.GetTag());
-	italy.GetLentUnits().AddTail(m_Units.back().get());
+	add(LendTo(italy, germany, 0), brigade);
+	add(LendTo(germany, italy, 0), armour);
 
 	germany.RecountUnits();
-	EXPECT_EQ(germany.GetOfficersNeeded(), 240) << "two brigades and a ship; ITA's loan only within a faction";
+	EXPECT_EQ(germany.GetOfficersNeeded(), 240)
+	    << "two brigades and a ship; its loan to ITA only within a faction, ITA's loan to it never";
 	germany.SetFaction(m_Environment.AddFaction(std::vector<CCountryTag>{germany.GetTag(), italy.GetTag()}));
 	germany.RecountUnits();
 	EXPECT_EQ(germany.GetOfficersNeeded(), 340);

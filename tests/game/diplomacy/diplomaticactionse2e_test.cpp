@@ -341,6 +341,48 @@ TEST_F(DiplomaticActionsE2E, AnExpeditionIsHandedOverAndComesBackAfterWholeDays)
 	EXPECT_TRUE(force->GetExpeditionaryOwner().IsNull());
 }
 
+// A lent force stays its lender's in the officers' count: while a mate of the lender's
+// faction holds it, its officers are needed by the lender (whose pool loses them when it is
+// destroyed), not by the holder; lent outside a faction it counts for neither.
+TEST_F(DiplomaticActionsE2E, ALentForceCountsForItsLendersOfficersWhileAFactionMateHoldsIt)
+{
+	Score("DiploScore_SendExpeditionaryForce", 100);
+	CCountry& germany = Country("GER");
+	CCountry& italy = Country("ITA");
+	ASSERT_NE(germany.GetFaction(), nullptr);
+	StatusTest::Set(germany.GetTag(), italy.GetTag(), "alliance = yes");
+	italy.JoinFaction(germany.GetFaction());
+	CUnit* force = nullptr;
+	for (CUnit* unit : germany.GetUnits())
+		if (unit != nullptr && unit->IsArmy() && unit->GetParent() == nullptr && unit->GetChildren().empty() &&
+		    unit->GetOfficersNeeded() > CFixedPoint())
+			force = unit;
+	ASSERT_NE(force, nullptr);
+	germany.RecountUnits();
+	italy.RecountUnits();
+	const int germanNeed = germany.GetOfficersNeeded();
+	const int italianNeed = italy.GetOfficersNeeded();
+	const int forceNeed = force->GetOfficersNeeded().GetRaw() / 1000;
+	ASSERT_GT(forceNeed, 0);
+	CSendExpeditionaryForceAction loan(Tag("GER"), Tag("ITA"));
+	loan.SetUnit(force);
+	ProposeAndAnswer(loan);
+	ASSERT_EQ(force->GetExpeditionaryOwner(), Tag("GER"));
+	ASSERT_TRUE(italy.GetUnits().Contains(force));
+	germany.RecountUnits();
+	italy.RecountUnits();
+	EXPECT_EQ(germany.GetOfficersNeeded(), germanNeed) << "the lender still needs the force's officers";
+	EXPECT_EQ(italy.GetOfficersNeeded(), italianNeed) << "the holder does not";
+	EXPECT_EQ(germany.CountOfficersNeeded(), germanNeed);
+	EXPECT_EQ(italy.CountOfficersNeeded(), italianNeed);
+
+	italy.JoinFaction(nullptr);
+	germany.RecountUnits();
+	italy.RecountUnits();
+	EXPECT_EQ(germany.GetOfficersNeeded(), germanNeed - forceNeed) << "held outside the faction";
+	EXPECT_EQ(italy.GetOfficersNeeded(), italianNeed);
+}
+
 TEST_F(DiplomaticActionsE2E, TheSampleScriptsScoreEveryKind)
 {
 	// data/script/ai_country.lua weighs each kind on the recipient's view of the actor: a
