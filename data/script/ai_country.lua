@@ -486,14 +486,20 @@ local function SlidersDiffer(shares, share)
 	return false
 end
 
--- Espionage: counter-espionage at home first; then the spies in the country that
--- threatens this one most gather military intelligence (at war) or technology, at the
--- highest priority.
+-- Espionage: at home counter-espionage, or a lower neutrality while the country's
+-- neutrality alone keeps it from the war its goals and odds call for
+-- (WarAndPeace.NeutralityStandsInTheWay, data/script/ai_foreign.lua); then the spies in
+-- the country that threatens this one most gather military intelligence (at war) or
+-- technology, at the highest priority.
 function IntelligenceMinister_Tick(minister)
 	local notes, countryTag = CountMinister("IntelligenceMinister_Tick", minister)
 	notes.aligning = minister:IsAligningToFaction()
 	local ai, country, tag = Owner(minister, countryTag)
 	local home = SpyMission.SPYMISSION_COUNTER_ESPIONAGE
+	if WarAndPeace ~= nil and WarAndPeace.NeutralityStandsInTheWay ~= nil and
+		WarAndPeace.NeutralityStandsInTheWay(ai, country, tag) then
+		home = SpyMission.SPYMISSION_LOWER_NEUTRALITY
+	end
 	if country:GetSpyPresence(tag):GetMission() ~= home then
 		notes.spyMission = home
 		ai:Post(CChangeSpyMission(tag, tag, home))

@@ -25,6 +25,16 @@
 -- Two countries that made peace leave each other alone for a while (PEACE_DAYS): the
 -- same antagonism would otherwise name the same target again as soon as the truce ends.
 --
+-- A neighbour the strategy both antagonises and befriends (a country that borders the
+-- one it fears most is befriended as the enemy of its enemy) is a friend only while the
+-- friendship weighs at least as much as the antagonism.
+--
+-- The rules let a country declare war only while its neutrality is at most what its
+-- threat toward the target allows. A country whose goals and odds call for a war that its
+-- neutrality alone forbids has its spies at home lower its neutrality
+-- (WarAndPeace.NeutralityStandsInTheWay, read by the intelligence minister), until the
+-- target can be named.
+--
 -- The numbers below are the ones a modder tunes; the functions after them are small
 -- and pure where they can be, so that a table of cases can check them.
 
@@ -115,6 +125,12 @@ function WarAndPeace.TargetScore(antagonism, threat, ours, theirs, needed, claim
 		return nil
 	end
 	return goal * math.min(odds, 4) * (claimed and WarAndPeace.CLAIM_WEIGHT or 1)
+end
+
+-- Whether the strategy holds a country a friend: its friendliness toward it at least its
+-- antagonism (and above 0).
+function WarAndPeace.Befriended(antagonism, friendliness)
+	return friendliness > 0 and friendliness >= antagonism
 end
 
 -- Our strength over theirs (a side without strength counts as a tenth of a division).
@@ -340,31 +356,40 @@ end
 -- The best neighbour to name as a war target, with its score, or nil: a neighbour the
 -- country may declare war on now (neutrality, pacts, truces, factions and subjects as
 -- the declaration's own check has them) that is no friend of the strategy's and that it
--- has not fought in the last PEACE_DAYS.
+-- has not fought in the last PEACE_DAYS. The third answer says whether a neighbour with
+-- the goal and the odds was passed over because the country's neutrality is above what
+-- its threat toward that neighbour allows for a war.
 local function ChooseTarget(ai, country, tag, strategy, notes)
 	local needed = WarAndPeace.OddsNeeded(strategy:IsMilitarist(), strategy:IsDiplomat())
 	local claim = ClaimedProvince(country)
 	local claimOwner = claim ~= nil and claim:GetOwner() or nil
 	local ours = nil
 	local best, bestScore = nil, nil
+	local tooNeutral = false
 	for other in country:GetNeighbours() do
-		if not IsRebelTag(other) and not country:IsEnemy(other) and strategy:GetFriendliness(other) <= 0 and
-			not WarAndPeace.TooSoon(DaysSinceLastWar(ai, country, other)) and ai:CanDeclareWar(tag, other) then
+		local antagonism, threat = strategy:GetAntagonism(other), strategy:GetThreat(other)
+		if not IsRebelTag(other) and not country:IsEnemy(other) and antagonism + threat / 2 >= WarAndPeace.GOAL and
+			not WarAndPeace.Befriended(antagonism, strategy:GetFriendliness(other)) and
+			not WarAndPeace.TooSoon(DaysSinceLastWar(ai, country, other)) then
 			local target = other:GetCountry()
-			local antagonism, threat = strategy:GetAntagonism(other), strategy:GetThreat(other)
-			if target ~= nil and antagonism + threat / 2 >= WarAndPeace.GOAL then
+			local allowed = ai:CanDeclareWar(tag, other)
+			local neutral = not allowed and target ~= nil and
+				country:GetMaxNeutralityForWarWith(other):Get() < country:GetNeutrality():Get()
+			if target ~= nil and (allowed or neutral) then
 				ours = ours or SideStrength(country, tag)
 				local theirs = SideStrength(target, other)
 				local score = WarAndPeace.TargetScore(antagonism, threat, ours, theirs, needed,
 					claimOwner ~= nil and claimOwner == other)
-				if score ~= nil and (bestScore == nil or score > bestScore) then
+				if score ~= nil and not allowed then
+					tooNeutral = true
+				elseif score ~= nil and (bestScore == nil or score > bestScore) then
 					best, bestScore = other, score
 					notes.warOdds = WarAndPeace.Odds(ours, theirs)
 				end
 			end
 		end
 	end
-	return best, bestScore
+	return best, bestScore, tooNeutral
 end
 
 -- Keeps the named targets that still hold and drops the others: a target the country
@@ -417,13 +442,44 @@ local function OfferPeace(ai, minister, country, tag, notes)
 	end
 end
 
--- The daily war-and-peace step of the foreign minister.
-function ForeignMinister_WarAndPeace(minister, ai, country, tag)
+local function NotesOf(tag)
 	local notes = WarAndPeaceNotes[tag:GetTag()]
 	if notes == nil then
 		notes = {}
 		WarAndPeaceNotes[tag:GetTag()] = notes
 	end
+	return notes
+end
+
+-- Whether the country may look for a new war target: it fights no war it has not won
+-- yet (a country whose wars are won looks for the next while they wind down), it is
+-- nobody's subject, and it has named no target yet.
+local function Unengaged(ai, country, tag, strategy)
+	if country:IsSubject() or FightingUnwonWar(ai, country, tag) then
+		return false
+	end
+	for _ in strategy:GetWarTargets() do
+		return false
+	end
+	return true
+end
+
+-- Whether the country's neutrality alone keeps it from the war its goals and odds call
+-- for: it may look for a target, and the best neighbour it could name is one its
+-- neutrality forbids a war on. Asked by the intelligence minister, from the game's state
+-- alone, so that a loaded game chooses as the straight one.
+function WarAndPeace.NeutralityStandsInTheWay(ai, country, tag)
+	local strategy = country:GetStrategy()
+	if not Unengaged(ai, country, tag, strategy) then
+		return false
+	end
+	local target, _, tooNeutral = ChooseTarget(ai, country, tag, strategy, {})
+	return target == nil and tooNeutral
+end
+
+-- The daily war-and-peace step of the foreign minister.
+function ForeignMinister_WarAndPeace(minister, ai, country, tag)
+	local notes = NotesOf(tag)
 	local strategy = country:GetStrategy()
 	if country:IsAtWar() then
 		OfferPeace(ai, minister, country, tag, notes)
@@ -433,7 +489,8 @@ function ForeignMinister_WarAndPeace(minister, ai, country, tag)
 	if ReviewTargets(ai, country, tag, strategy, notes, busy) or busy or country:IsSubject() then
 		return
 	end
-	local target, score = ChooseTarget(ai, country, tag, strategy, notes)
+	local target, score, tooNeutral = ChooseTarget(ai, country, tag, strategy, notes)
+	notes.tooNeutral = tooNeutral
 	if target ~= nil then
 		notes.target = target:GetTag()
 		strategy:PrepareWar(target, score)

@@ -124,20 +124,16 @@ run --days 30 --seed 5 --play TAH --data standing --save standing.sav
   || fail "the standing world's wars: $(wars_of "$work/standing.sav" | tr '\n' ' ')"
 
 # --- the sample year ---
-# Each seed's year sees a war declared or a peace made, for a reason the AI log names:
-# Germany, its Soviet enemy beaten, turns on a neighbour its strategy antagonises; or the
-# Eastern War ends in a surrender (Germany's capital lost, it lays down its arms), which
-# the report's list of wars dates. The report lists the war with its sides.
+# Each seed's year sees a war declared or a peace made (a surrender is neither), for a
+# reason the AI log names: Germany, its Soviet enemy beaten, turns on a neighbour its
+# strategy antagonises; or, Germany annexed by the Soviet Union (seed 8), the Soviet
+# Union, its spies at home lowering its neutrality for the war, turns on Italy. The report
+# lists the war with its sides.
 copy_game "$source_dir/data"
 for seed in 7 8 9; do
   run --days 365 --seed $seed --play USA --data game --report "sample$seed.txt"
   made=$(awk '/^== The whole game/ {whole = 1} whole && /^total / {print $2 + $5; exit}' "$work/sample$seed.txt")
   reason=$(grep -m1 -o '[A-Z]\{3\} declares war on [A-Z]\{3\} (target value [0-9.]*)' "$work/game/logs/ai.log")
-  if [ -z "$reason" ] && grep -q 'Surrender' "$work/game/logs/game.log"; then
-    made=$(awk '/^attackers  defenders/ {list = 1; next} list && $4 ~ /^[0-9]/ {n++} END {print n + 0}' "$work/sample$seed.txt")
-    reason=$(awk '/^attackers  defenders/ {list = 1; next} list && $4 ~ /^[0-9]/ {print $1 "-" $2 " ended " $4 " by a surrender"; exit}' \
-      "$work/sample$seed.txt")
-  fi
   [ $status -eq 0 ] && [ "${made:-0}" -ge 1 ] && [ -n "$reason" ] \
     && pass "seed $seed: $made wars declared or peaces made ($reason)" \
     || fail "seed $seed: ${made:-no} wars declared or peaces made, reason '$reason' (exit code $status)"

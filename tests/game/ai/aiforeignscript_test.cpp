@@ -99,8 +99,9 @@ TEST_F(CForeignScript, PeaceIsAcceptedByTheLoserAndByAWinnerOnlyWhenTheEnemyIsBe
 		EXPECT_EQ(Eval(c.call), c.expected) << c.call;
 }
 
-// A war target needs the strategy's antagonism (fear alone names none) and the odds the
-// personality asks; its score grows with both, the odds counted up to four.
+// A war target needs the strategy's antagonism (fear alone names none), more of it than
+// friendship, and the odds the personality asks; its score grows with both, the odds
+// counted up to four.
 TEST_F(CForeignScript, AWarTargetNeedsAntagonismAndTheOddsOfThePersonality)
 {
 	const SCase cases[] = {
@@ -118,6 +119,12 @@ TEST_F(CForeignScript, AWarTargetNeedsAntagonismAndTheOddsOfThePersonality)
 	    {"WarAndPeace.TargetScore(200, 0, 30, 20, 1.5, true)", "600"},  // it owns the claim
 	    {"WarAndPeace.TargetScore(80, 30, 30, 20, 1.5, true)", "nil"},  // a claim needs the goal too
 	    {"WarAndPeace.TargetScore(200, 0, 29, 20, 1.5, true)", "nil"},  // ... and the odds
+	    // A neighbour both antagonised and befriended is a friend while the friendship
+	    // weighs at least as much.
+	    {"WarAndPeace.Befriended(236, 121)", "false"},
+	    {"WarAndPeace.Befriended(236, 236)", "true"},
+	    {"WarAndPeace.Befriended(0, 10)", "true"},
+	    {"WarAndPeace.Befriended(0, 0)", "false"},
 	    {"WarAndPeace.Loss(0.2, 50)", "0.5"},
 	    {"WarAndPeace.Loss(0.7, 10)", "0.7"},
 	};
