@@ -1288,6 +1288,9 @@ protected:
 	static constexpr size_t SUB_UNIT_HINTS = 4;
 	const CListNode<CSubUnit*>* m_SubUnitNodeHints[SUB_UNIT_HINTS] = {};
 	CSubUnit* m_SubUnitHints[SUB_UNIT_HINTS] = {};
+	// Their types as they were then, only ever asked for ahead (a type may have been
+	// replaced since).
+	const CSubUnitDefinition* m_SubUnitTypeHints[SUB_UNIT_HINTS] = {};
 	int m_SubUnitHintCount = -1;
 	uint16_t m_SubUnitHintChanges = 0;
 	// Calls visit(node, subUnit) for each node the hints hold, with its sub-unit (which
@@ -1412,6 +1415,11 @@ protected:
 	void DecideQuietHour(bool actedOnWorld);
 	// Every step of the hour, quiet or not.
 	void FullHourlyUpdate();
+	// The memory a full hour reads first, asked for at its start: the location, the next
+	// province of the path, the sub-units with their types; then, after the orders' hour,
+	// the types (when no hints named them) and the location's template.
+	void PrefetchFullHour(const CProvince* next) const;
+	void PrefetchFullHourTypes() const;
 	// The quiet hour's own work.
 	void RunQuietHour()
 	{

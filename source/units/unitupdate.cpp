@@ -82,31 +82,6 @@ CFixedPoint SumOfStrength(const CUnit& unit)
 	return sum;
 }
 
-// The location and the sub-units with their types are read by most steps of the hour.
-// Asking for them at the start lets their memory loads run side by side instead of one
-// after another when the unit first reads them; the hour of a large army is mostly
-// spent waiting for that memory.
-void PrefetchHourlyData(const CUnit& unit, const CProvince* next)
-{
-	if (const CProvince* location = unit.GetLocationProvince())
-		__builtin_prefetch(location);
-	// A moving unit reads the next province of its path in several steps.
-	if (next != nullptr)
-		__builtin_prefetch(next);
-	for (const CListNode<CSubUnit*>* node = unit.CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
-		if (const CSubUnit* subUnit = node->GetData())
-			__builtin_prefetch(subUnit);
-}
-
-void PrefetchSubUnitTypes(const CUnit& unit)
-{
-	for (const CListNode<CSubUnit*>* node = unit.CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
-		if (const CSubUnit* subUnit = node->GetData())
-			__builtin_prefetch(&subUnit->GetDefinition());
-	if (const CProvince* location = unit.GetLocationProvince())
-		__builtin_prefetch(location->GetTemplate());
-}
-
 void QueueDeletion(CUnit& unit)
 {
 	GetUnitEnvironment().DeleteUnit(&unit);
@@ -172,6 +147,47 @@ void CUnit::PrefetchDailyTypes() const
 	});
 }
 
+void CUnit::PrefetchFullHour(const CProvince* next) const
+{
+	// The location and the sub-units with their types are read by most steps of the hour.
+	// Asking for them at the start lets their memory loads run side by side instead of one
+	// after another when the unit first reads them; the hour of a large army is mostly
+	// spent waiting for that memory.
+	if (m_pLocation != nullptr)
+		__builtin_prefetch(m_pLocation);
+	// A moving unit reads the next province of its path in several steps.
+	if (next != nullptr)
+		__builtin_prefetch(next);
+	// The fields the trespass test and the hour's end read, lines apart from the rest.
+	__builtin_prefetch(&m_Movement);
+	__builtin_prefetch(&m_ExpeditionaryOwner);
+	// The hints of the last regain name the sub-units and their types without a wait on
+	// each list node in turn (a hinted type may be stale: it is only asked for, never read).
+	if (HintsHoldWholeList())
+	{
+		for (int hint = 0; hint < CList<CSubUnit*>::GetSize(); ++hint)
+		{
+			__builtin_prefetch(m_SubUnitHints[hint]);
+			__builtin_prefetch(m_SubUnitTypeHints[hint]);
+		}
+		return;
+	}
+	for (const CListNode<CSubUnit*>* node = CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
+		if (const CSubUnit* subUnit = node->GetData())
+			__builtin_prefetch(subUnit);
+}
+
+void CUnit::PrefetchFullHourTypes() const
+{
+	// Hinted types were asked for with the sub-units.
+	if (!HintsHoldWholeList())
+		for (const CListNode<CSubUnit*>* node = CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
+			if (const CSubUnit* subUnit = node->GetData())
+				__builtin_prefetch(&subUnit->GetDefinition());
+	if (m_pLocation != nullptr)
+		__builtin_prefetch(m_pLocation->GetTemplate());
+}
+
 void CUnit::RememberSubUnits()
 {
 	size_t hint = 0;
@@ -180,11 +196,13 @@ void CUnit::RememberSubUnits()
 	{
 		m_SubUnitNodeHints[hint] = node;
 		m_SubUnitHints[hint] = node->GetData();
+		m_SubUnitTypeHints[hint] = node->GetData() != nullptr ? &node->GetData()->GetDefinition() : nullptr;
 	}
 	for (; hint < SUB_UNIT_HINTS; ++hint)
 	{
 		m_SubUnitNodeHints[hint] = nullptr;
 		m_SubUnitHints[hint] = nullptr;
+		m_SubUnitTypeHints[hint] = nullptr;
 	}
 	m_SubUnitHintCount = CList<CSubUnit*>::GetSize();
 	m_SubUnitHintChanges = CList<CSubUnit*>::GetLinkChanges();
@@ -201,6 +219,18 @@ void CUnit::PrefetchHourlyMove() const
 	if (standing && m_SettledRevision != 0)
 	{
 		m_pLocation->PrefetchStanding();
+		// Quiet only while the world is as its last full hour left it: once it has changed
+		// (the revision only grows), the unit runs a full hour, which reads the whole unit,
+		// its sub-units and their types. Those the hints name need no read to be asked for.
+		if (m_QuietRevision == UnitHourInputs::GetRevision())
+			return;
+		PrefetchWhole(this, IsArmy() ? sizeof(CArmy) : sizeof(CUnit));
+		if (HintsHoldWholeList())
+			for (int hint = 0; hint < CList<CSubUnit*>::GetSize(); ++hint)
+			{
+				__builtin_prefetch(m_SubUnitHints[hint]);
+				__builtin_prefetch(m_SubUnitTypeHints[hint]);
+			}
 		return;
 	}
 	PrefetchWhole(this, IsArmy() ? sizeof(CArmy) : sizeof(CUnit));
@@ -224,6 +254,12 @@ void CUnit::PrefetchHourlyMove() const
 	__builtin_prefetch(m_Path.GetHead());
 	if (m_pLocation != nullptr)
 		PrefetchWhole(m_pLocation);
+	if (HintsHoldWholeList())
+	{
+		for (int hint = 0; hint < CList<CSubUnit*>::GetSize(); ++hint)
+			__builtin_prefetch(m_SubUnitHints[hint]);
+		return;
+	}
 	for (const CListNode<CSubUnit*>* node = CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
 		if (const CSubUnit* subUnit = node->GetData())
 			__builtin_prefetch(subUnit);
@@ -599,9 +635,9 @@ void CUnit::FullHourlyUpdate()
 	// boards, for the attack test and the movement below.
 	SFullHour hour;
 	LookUpMoveStep(hour.m_Step);
-	PrefetchHourlyData(*this, hour.m_Step.m_pNext);
+	PrefetchFullHour(hour.m_Step.m_pNext);
 	RunHourOrders();
-	PrefetchSubUnitTypes(*this);
+	PrefetchFullHourTypes();
 	RunHourOrganisation();
 	AttackOnApproach(hour);
 	hour.m_pOwner = GetOwner().GetCountry();
