@@ -8,6 +8,7 @@
 #include "text/localisedtext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 
 namespace
@@ -54,6 +55,13 @@ std::unique_ptr<CTextDatabase>& InstalledDatabase()
 {
 	static std::unique_ptr<CTextDatabase> database;
 	return database;
+}
+
+std::atomic<unsigned> g_TextGeneration{1};
+
+void TextsChanged()
+{
+	g_TextGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 } // namespace
 
@@ -379,6 +387,7 @@ void CParsedText::Render(const CTextArguments& arguments, SGrammar grammar, CStr
 void CTextEntry::AddVariant(const CString& text, SGrammar grammar)
 {
 	m_Variants.push_back(std::make_unique<CTextVariant>(grammar, CParsedText(*m_pDatabase, text)));
+	TextsChanged();
 }
 
 namespace
@@ -547,6 +556,12 @@ void SetTextDatabase(CTextDatabase* database)
 	if (installed.get() == database)
 		return;
 	installed.reset(database);
+	TextsChanged();
+}
+
+unsigned GetTextDatabaseGeneration()
+{
+	return g_TextGeneration.load(std::memory_order_relaxed);
 }
 
 void CreateTextDatabase(const CString& joinedText, int language)

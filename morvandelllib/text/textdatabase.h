@@ -238,6 +238,10 @@ private:
 
 // The process-wide database; an empty one is created on first use when none is installed.
 CTextDatabase& GetTextDatabase();
+// A number that changes whenever a text may read differently: a database installed, a
+// text variant added to an entry. Who keeps texts made from the database compares it
+// with the number of their making instead of making them again.
+unsigned GetTextDatabaseGeneration();
 // Installs a database (taking it over) and destroys the one installed before.
 void SetTextDatabase(CTextDatabase* database);
 // Builds the database from the joined localisation text for a language and installs it.

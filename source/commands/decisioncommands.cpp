@@ -124,10 +124,10 @@ void AddScriptedMessageValues(const CEventScope& scope, CMessageTokens& values)
 	const CCountryTag local = state != nullptr ? state->GetPlayerTag() : CCountryTag();
 	if (CCountry* player = local.IsNull() ? nullptr : local.GetCountry())
 	{
-		player->ClearMessageTokens();
-		for (const auto& [key, value] : player->AddMinisterTextValues())
+		const SMessageTokenList& ministers = player->FillMinisterTextValues();
+		values.reserve(values.size() + static_cast<size_t>(ministers.GetSize()) + 1);
+		for (const auto& [key, value] : ministers)
 			values.push_back({key, value});
-		player->ClearMessageTokens();
 	}
 	const CProvince* province = state != nullptr && scope._nProvince > 0 ? state->GetProvince(scope._nProvince) : nullptr;
 	if (!scope._Country.IsNull())

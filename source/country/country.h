@@ -1100,10 +1100,11 @@ public:
 	// law's cost x the day's money of the base IC (30 x base IC, not below 0, x
 	// "IC_TO_MONEY" x (1 + the money modifier)).
 	CFixedPoint GetLawChangeCost(const CLaw& law) const;
-	// The message values emptied and refilled with one entry per government position
-	// from the second on: the position's key and "MINISTER_MESSAGE_ENTRY" with the
-	// position's name (TITLE) and its holder's (NAME).
-	SMessageTokenList& FillMinisterTextValues();
+	// One entry per government position from the second on: the position's key and
+	// "MINISTER_MESSAGE_ENTRY" with the position's name (TITLE) and its holder's (NAME).
+	// Kept between calls and made again only when a holder, the government, the tag, the
+	// text settings or the texts changed.
+	const SMessageTokenList& FillMinisterTextValues();
 	// After a change of laws, ministers or policies: the country's modifiers again (which
 	// drops the timed modifiers that ran out), from which its sub-units' maximums follow.
 	void UpdateSubUnitValues();
@@ -1156,8 +1157,10 @@ public:
 	void UpdateWarStatus(bool starting);
 	// The overlord from the relations (the last one in tag order); answers true.
 	bool UpdateOverlord();
-	// COUNTRY, MONARCHTITLE, TITLE and one entry per government position from 1.
-	SMessageTokenList& FillTextValues();
+	// COUNTRY, MONARCHTITLE, TITLE and one entry per government position from 1, kept as
+	// the ministers' entries are.
+	const SMessageTokenList& FillTextValues();
+	// Appends the ministers' entries to the message placeholders (GetTextValues).
 	SMessageTokenList& AddMinisterTextValues();
 	// The name a unit shows in messages and views: the country's name for a unit of its
 	// first sub-unit's type and its command level at the province (which may be null);
@@ -1460,6 +1463,8 @@ public:
 	// Country routines (daily step working state) -----------------------------------------
 
 private:
+	// Makes the kept message values again when what they are made from changed.
+	SCountryTextValues& RefreshTextValues();
 	// The effective manpower of the controlled provinces, summed.
 	CFixedPoint ControlledProvincesManpower() const;
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.

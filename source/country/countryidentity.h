@@ -9,12 +9,16 @@
 #include "core/string.h"
 #include "country/countrytag.h"
 #include "files/persistent.h"
+#include "text/textdatabase.h"
 
 #include <memory>
 #include <utility>
+#include <vector>
 
+class CGovernment;
 class CGraphicalCultureType;
 class CKyvIdler;
+class CMinister;
 
 // The placeholder values a country gives its messages: (key, text) pairs in the order
 // added.
@@ -22,6 +26,35 @@ struct SMessageTokenList : public CList<std::pair<CString, CString>>
 {
 	// Empties the list.
 	void Clear() { RemoveAll(); }
+};
+
+// A country's message values as last made, with what they were made from: the tag, the
+// government, the holder of every government position, the player's text settings and
+// the text database's generation. A fill whose sources are all unchanged takes the kept
+// lists as they stand, so that a message allocates nothing for them.
+struct SCountryTextValues
+{
+	struct SSources
+	{
+		CCountryTag tag;
+		const CGovernment* government = nullptr;
+		int positions = 0;
+		// Each position's holder from the second position on, with its number.
+		std::vector<std::pair<const CMinister*, unsigned>> ministers;
+		SGrammar grammar;
+		unsigned textGeneration = 0;
+
+		bool operator==(const SSources&) const = default;
+	};
+
+	bool made = false;
+	SSources sources;
+	// What a fill compares with the sources, kept so that comparing allocates nothing.
+	SSources current;
+	// COUNTRY, MONARCHTITLE, TITLE and the ministers' entries.
+	SMessageTokenList all;
+	// The ministers' entries alone.
+	SMessageTokenList ministers;
 };
 
 class CCountryIdentity
@@ -70,6 +103,8 @@ public:
 	// The (key, value) pairs of the country's texts for messages, refilled on request.
 	SMessageTokenList& GetTextValues() { return m_TextValues; }
 	const SMessageTokenList& GetTextValues() const { return m_TextValues; }
+	// The message values as last made and what they were made from (CCountry fills them).
+	SCountryTextValues& AccessTextValueCache() { return m_TextValueCache; }
 
 	// The country's dated history entries, made and read by the history.
 	CPersistent& GetHistory() { return *m_History; }
@@ -88,5 +123,6 @@ private:
 	CGraphicalCultureType* m_GraphicalCulture = nullptr;
 	CKyvIdler* m_Idler = nullptr;
 	SMessageTokenList m_TextValues;
+	SCountryTextValues m_TextValueCache;
 	CString m_OOBFile;
 };

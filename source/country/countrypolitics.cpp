@@ -266,10 +266,9 @@ CFixedPoint CCountry::GetLawChangeCost(const CLaw& law) const
 	return law.GetCost() * money;
 }
 
-SMessageTokenList& CCountry::FillMinisterTextValues()
+const SMessageTokenList& CCountry::FillMinisterTextValues()
 {
-	m_Identity.GetTextValues().Clear();
-	return AddMinisterTextValues();
+	return RefreshTextValues().ministers;
 }
 
 void CCountry::UpdateSubUnitValues()

@@ -285,4 +285,5 @@ void CCountryIdentity::Reset()
 {
 	m_Idler = nullptr;
 	m_OOBFile = CString();
+	m_TextValueCache.made = false;
 }

@@ -162,41 +162,69 @@ CString CCountry::GetGovernmentName() const
 	return CLocalisedText(m_Politics.GetGovernment()->GetKey() + "_ruler").Format(CSettings::GetTextSettings());
 }
 
-SMessageTokenList& CCountry::FillTextValues()
+SCountryTextValues& CCountry::RefreshTextValues()
 {
-	m_Identity.GetTextValues().Clear();
+	SCountryTextValues& kept = m_Identity.AccessTextValueCache();
+	const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
+	const std::vector<CMinister*>& ministers = m_Politics.GetMinisters();
+	SCountryTextValues::SSources& current = kept.current;
+	current.tag = GetTag();
+	current.government = m_Politics.GetGovernment();
+	current.positions = positions.GetCount();
+	current.grammar = CSettings::GetTextSettings();
+	current.textGeneration = GetTextDatabaseGeneration();
+	current.ministers.clear();
+	for (int index = 1; index < positions.GetCount(); ++index)
+	{
+		const CMinister* minister = index < static_cast<int>(ministers.size()) ? ministers[static_cast<size_t>(index)] : nullptr;
+		if (minister == nullptr)
+			minister = &CMinister::GetNull();
+		current.ministers.emplace_back(minister, minister->GetId());
+	}
+	if (kept.made && current == kept.sources)
+		return kept;
+
+	kept.ministers.Clear();
+	if (positions.GetCount() >= 2)
+	{
+		// One entry text for every minister's line: its two argument records are reused.
+		thread_local std::optional<CLocalisedText> entryText;
+		const CString entryKey("MINISTER_MESSAGE_ENTRY");
+		for (int index = 1; index < positions.GetCount(); ++index)
+		{
+			const CGovernmentPosition& position = positions.Get(index);
+			if (entryText)
+				entryText->Reset(entryKey);
+			else
+				entryText.emplace(entryKey);
+			CLocalisedText& entry = *entryText;
+			entry.ReserveArguments(2);
+			entry.AddStringArgument("TITLE", CLocalisedText(position.GetKey()).Format(CSettings::GetTextSettings()));
+			entry.AddStringArgument("NAME", MinisterName(current.ministers[static_cast<size_t>(index - 1)].first));
+			kept.ministers.AddTail({position.GetKey(), entry.Format(CSettings::GetTextSettings())});
+		}
+	}
+	kept.all.Clear();
 	const CString title = GetGovernmentName();
-	m_Identity.GetTextValues().AddTail({CString("COUNTRY"), GetTagString()});
-	m_Identity.GetTextValues().AddTail({CString("MONARCHTITLE"), title});
-	m_Identity.GetTextValues().AddTail({CString("TITLE"), title});
-	return AddMinisterTextValues();
+	kept.all.AddTail({CString("COUNTRY"), GetTagString()});
+	kept.all.AddTail({CString("MONARCHTITLE"), title});
+	kept.all.AddTail({CString("TITLE"), title});
+	for (const std::pair<CString, CString>& value : kept.ministers)
+		kept.all.AddTail(value);
+	kept.sources = current;
+	kept.made = true;
+	return kept;
+}
+
+const SMessageTokenList& CCountry::FillTextValues()
+{
+	return RefreshTextValues().all;
 }
 
 SMessageTokenList& CCountry::AddMinisterTextValues()
 {
-	const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
-	if (positions.GetCount() < 2)
-		return m_Identity.GetTextValues();
-	const std::vector<CMinister*>& ministers = m_Politics.GetMinisters();
-	// One entry text kept for every minister's line: its two argument records are reused.
-	thread_local std::optional<CLocalisedText> kept;
-	for (int index = 1; index < positions.GetCount(); ++index)
-	{
-		const CGovernmentPosition& position = positions.Get(index);
-		const CMinister* minister = index < static_cast<int>(ministers.size()) ? ministers[static_cast<size_t>(index)] : nullptr;
-		if (minister == nullptr)
-			minister = &CMinister::GetNull();
-		const CString entryKey("MINISTER_MESSAGE_ENTRY");
-		if (kept)
-			kept->Reset(entryKey);
-		else
-			kept.emplace(entryKey);
-		CLocalisedText& entry = *kept;
-		entry.ReserveArguments(2);
-		entry.AddStringArgument("TITLE", CLocalisedText(position.GetKey()).Format(CSettings::GetTextSettings()));
-		entry.AddStringArgument("NAME", MinisterName(minister));
-		m_Identity.GetTextValues().AddTail({position.GetKey(), entry.Format(CSettings::GetTextSettings())});
-	}
+	for (const std::pair<CString, CString>& value : RefreshTextValues().ministers)
+		m_Identity.GetTextValues().AddTail(value);
 	return m_Identity.GetTextValues();
 }
 

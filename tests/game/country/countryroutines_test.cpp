@@ -614,15 +614,17 @@ TEST_F(CountryFixture, InfluenceBeyondThePointsStopsEveryInfluenceThatDay)
 TEST_F(CountryFixture, TextValuesAreRefilledAndMinisterEntriesAppended)
 {
 	CCountry& germany = Country("GER");
-	germany.FillTextValues();
-	const int size = germany.AccessIdentity().GetTextValues().GetSize();
+	const int size = germany.FillTextValues().GetSize();
 	ASSERT_GE(size, 3);
-	EXPECT_EQ(germany.AccessIdentity().GetTextValues().GetHeadData().first, "COUNTRY");
-	EXPECT_EQ(germany.AccessIdentity().GetTextValues().GetHeadData().second, "GER");
-	germany.FillTextValues();
-	EXPECT_EQ(germany.AccessIdentity().GetTextValues().GetSize(), size);
+	EXPECT_EQ(germany.FillTextValues().GetHeadData().first, "COUNTRY");
+	EXPECT_EQ(germany.FillTextValues().GetHeadData().second, "GER");
+	EXPECT_EQ(germany.FillTextValues().GetSize(), size);
+	germany.ClearMessageTokens();
 	germany.AddMinisterTextValues();
-	EXPECT_EQ(germany.AccessIdentity().GetTextValues().GetSize(), size + (size - 3));
+	EXPECT_EQ(germany.AccessIdentity().GetTextValues().GetSize(), size - 3);
+	germany.AddMinisterTextValues();
+	EXPECT_EQ(germany.AccessIdentity().GetTextValues().GetSize(), 2 * (size - 3));
+	germany.ClearMessageTokens();
 }
 
 // A country's party tables are percentages once read: a saved table (what the monthly

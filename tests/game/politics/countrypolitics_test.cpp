@@ -347,3 +347,59 @@ TEST_F(CountryPolitics, TheAIStrategyCountsEnemiesAsPotentialEnemies)
 	strategy.RequestRecalculation();
 	EXPECT_EQ(strategy.GetRecalculationRequests(), 1);
 }
+
+// The player's message values are kept between messages: a new minister, another
+// government or another language shows in the next values made.
+TEST_F(CountryPolitics, MessageValuesFollowTheMinistersTheGovernmentAndTheLanguage)
+{
+	CCountry& germany = Country("GER");
+	const CGovernmentDataBase& governments = CGovernmentDataBase::GetInstance();
+	ASSERT_GE(governments.GetCount(), 2);
+	CGovernment& first = governments.Get(0);
+	CGovernment& second = governments.Get(1);
+	const std::string texts = "#CODE;ENGLISH;FRENCH\n"
+	                          "MINISTER_MESSAGE_ENTRY;$TITLE$: $NAME$;$TITLE$ : $NAME$\n"
+	                          "foreign_minister;Foreign Minister;Ministre des affaires etrangeres\n" +
+	                          std::string(first.GetKey().GetCharPtr()) + "_ruler;First Ruler;Premier chef\n" +
+	                          std::string(second.GetKey().GetCharPtr()) + "_ruler;Second Ruler;Second chef\n";
+	CreateTextDatabase(CString(texts), LANGUAGE_ENGLISH);
+	const int foreign = PositionIndex("foreign_minister");
+	CMinister& neurath = Minister(0, "foreign_minister", "national_socialist");
+	DefsTest::ReadFields(neurath, "name = \"Konstantin von Neurath\"");
+	CMinister& ribbentrop = Minister(1, "foreign_minister", "national_socialist");
+	DefsTest::ReadFields(ribbentrop, "name = \"Joachim von Ribbentrop\"");
+	germany.GetPolitics().SetGovernment(&first);
+	germany.SetMinister(foreign, &neurath);
+
+	auto value = [](const SMessageTokenList& values, const char* key) {
+		for (const std::pair<CString, CString>& entry : values)
+			if (entry.first == key)
+				return std::string(entry.second.GetCharPtr());
+		return std::string("(none)");
+	};
+	EXPECT_EQ(value(germany.FillTextValues(), "foreign_minister"), "Foreign Minister: Konstantin von Neurath");
+	EXPECT_EQ(value(germany.FillTextValues(), "TITLE"), "First Ruler");
+	EXPECT_EQ(value(germany.FillTextValues(), "COUNTRY"), "GER");
+
+	germany.SetMinister(foreign, &ribbentrop);
+	EXPECT_EQ(value(germany.FillTextValues(), "foreign_minister"), "Foreign Minister: Joachim von Ribbentrop");
+	EXPECT_EQ(value(germany.FillMinisterTextValues(), "foreign_minister"), "Foreign Minister: Joachim von Ribbentrop");
+	EXPECT_EQ(value(germany.FillMinisterTextValues(), "TITLE"), "(none)") << "the ministers' entries alone";
+
+	germany.GetPolitics().SetGovernment(&second);
+	EXPECT_EQ(value(germany.FillTextValues(), "MONARCHTITLE"), "Second Ruler");
+
+	constexpr int FRENCH = 2;  // the file's column
+	CreateTextDatabase(CString(texts), FRENCH);
+	EXPECT_EQ(value(germany.FillTextValues(), "foreign_minister"), "Ministre des affaires etrangeres : Joachim von Ribbentrop");
+	EXPECT_EQ(value(germany.FillTextValues(), "TITLE"), "Second chef");
+
+	// The placeholders a caller appends to are apart from the kept values.
+	germany.ClearMessageTokens();
+	germany.AddMinisterTextValues();
+	germany.AddMinisterTextValues();
+	const int ministers = germany.FillMinisterTextValues().GetSize();
+	EXPECT_EQ(germany.AccessIdentity().GetTextValues().GetSize(), 2 * ministers);
+	EXPECT_EQ(germany.FillTextValues().GetSize(), 3 + ministers);
+	germany.ClearMessageTokens();
+}
