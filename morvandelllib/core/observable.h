@@ -10,7 +10,9 @@
 //
 // Observers may detach themselves (or others) while they are being told: the entry is
 // only marked during a notification, skipped by the rest of it and freed afterwards.
-// Observers attached during a notification are first told by the next one.
+// Observers attached during a notification are first told by the next one. An entry
+// taken off is kept for the observable's next attachment, so that an observer taken off
+// and attached again, as a reused row's button is, allocates nothing.
 //
 // Per pair of Observer and ClassObservable there is one process-wide class registry
 // pointer (a ClassObservable, usually itself an observable of that pair that relays
@@ -102,6 +104,7 @@ private:
 
 	SEntry* m_pFirst = nullptr;
 	SEntry* m_pLast = nullptr;
+	SEntry* m_pSpare = nullptr;  // entries taken off, linked by next, for the next attachments
 	int32_t m_Count = 0;
 	int32_t m_NotifyDepth = 0;  // nested notifications; removals are deferred while > 0
 	bool m_IsClassObservable = false;
@@ -133,12 +136,16 @@ CObservable<Observer, ClassObservable>::~CObservable()
 		}
 		delete registry;
 	}
-	while (m_pFirst)
-	{
-		SEntry* next = m_pFirst->next;
-		delete m_pFirst;
-		m_pFirst = next;
-	}
+	auto free = [](SEntry* list) {
+		while (list)
+		{
+			SEntry* next = list->next;
+			delete list;
+			list = next;
+		}
+	};
+	free(m_pFirst);
+	free(m_pSpare);
 }
 
 template <class Observer, class ClassObservable>
@@ -146,7 +153,14 @@ void CObservable<Observer, ClassObservable>::Attach(Observer* observer)
 {
 	if (m_IsClassObservable)
 		++s_LiveCount;
-	SEntry* entry = new SEntry{observer, m_pLast, nullptr, false};
+	SEntry* entry = m_pSpare;
+	if (entry)
+	{
+		m_pSpare = entry->next;
+		*entry = SEntry{observer, m_pLast, nullptr, false};
+	}
+	else
+		entry = new SEntry{observer, m_pLast, nullptr, false};
 	if (m_pLast)
 		m_pLast->next = entry;
 	else
@@ -236,7 +250,8 @@ void CObservable<Observer, ClassObservable>::Unlink(SEntry* entry)
 		entry->next->previous = entry->previous;
 	else
 		m_pLast = entry->previous;
-	delete entry;
+	entry->next = m_pSpare;
+	m_pSpare = entry;
 	--m_Count;
 }
 

@@ -260,6 +260,14 @@ CString CLocalisedText::Format(SGrammar settings) const
 	return text;
 }
 
+void CLocalisedText::FormatInto(SGrammar settings, CString& out) const
+{
+	out.Assign(nullptr, 0);
+	m_pEntry->SelectVariant(settings).Render(m_Arguments, settings, out);
+	if (out == "*")
+		out.Assign(nullptr, 0);
+}
+
 // --- The value formatter --------------------------------------------------------------
 
 namespace

@@ -151,6 +151,8 @@ public:
 
 	// The display text for the settings; a result of exactly "*" gives the empty text.
 	CString Format(SGrammar settings) const;
+	// The same text written over out, in the room out already holds where it is enough.
+	void FormatInto(SGrammar settings, CString& out) const;
 
 	const CTextEntry& GetEntry() const { return *m_pEntry; }
 

@@ -27,7 +27,10 @@ public:
 			return 0;
 		if (m_pText == nullptr)
 			return CFixedTextFormat::CHARACTER_SIZE * length;
-		return m_pText->MeasureText(CString(text, length));
+		// The piece measured in kept room: wrapping measures many pieces of every message.
+		thread_local CString piece;
+		piece.Assign(text, length);
+		return m_pText->MeasureText(piece);
 	}
 
 private:
@@ -56,10 +59,21 @@ void WrapLines(const CString& text, const CTextMetrics& metrics, int width, std:
 {
 	CTextBuffer buffer(nullptr, &metrics);
 	buffer.SetBoxSize(std::max(width, 1), WRAP_HEIGHT);
-	std::vector<CTextLine> wrapped;
+	// Kept from one text to the next (the log wraps every message).
+	thread_local std::vector<CTextLine> wrapped;
+	wrapped.clear();
 	buffer.WrapText(text, wrapped);
+	// The lines already held take the new ones in their room.
+	size_t count = 0;
 	for (const CTextLine& line : wrapped)
-		lines.emplace_back(line.text.GetCharPtr(), line.GetVisibleLength());
+	{
+		if (count < lines.size())
+			lines[count].Assign(line.text.GetCharPtr(), line.GetVisibleLength());
+		else
+			lines.emplace_back(line.text.GetCharPtr(), line.GetVisibleLength());
+		++count;
+	}
+	lines.resize(count);
 }
 
 int GetScrollPosition(const CGuiListbox& list)
@@ -105,18 +119,19 @@ namespace
 CMessageListboxItem* MakeRow(CGuiListbox& list, const CMessage& message, CGui* gui, CButtonObserver* observer,
                              int rowLimit)
 {
-	std::unique_ptr<CMessage> copy(message.Clone());
 	if (rowLimit >= 0 && list.GetItemCount() >= rowLimit)
 	{
 		CStandardlistboxItem* oldest = TakeOldestRow(list, observer);
 		if (auto* row = dynamic_cast<CMessageListboxItem*>(oldest))
 		{
-			row->SetMessage(std::move(copy));
+			// The row's old copy takes the message in place where both are plain messages.
+			if (row->GetMessage() == nullptr || !message.CopyInto(*row->GetMessage()))
+				row->SetMessage(std::unique_ptr<CMessage>(message.Clone()));
 			return row;
 		}
 		delete oldest;
 	}
-	return new CMessageListboxItem(gui, std::move(copy));
+	return new CMessageListboxItem(gui, std::unique_ptr<CMessage>(message.Clone()));
 }
 }  // namespace
 
@@ -125,10 +140,10 @@ int AddMessageLogRows(CGuiListbox& list, const CMessage& message, CGui* gui, CBu
 {
 	// The first row tells the button's width and font; the text is the message's log text.
 	CMessageListboxItem* first = MakeRow(list, message, gui, observer, rowLimit);
-	const CString text = first->GetMessage()->GetLogText(false);
 	// Kept from one message to the next.
+	thread_local CString text;
+	first->GetMessage()->GetLogText(false, text);
 	thread_local std::vector<CString> lines;
-	lines.clear();
 	{
 		auto* button = dynamic_cast<CGuiButton*>(first->GetButton());
 		if (button != nullptr)

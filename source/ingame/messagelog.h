@@ -48,7 +48,8 @@ constexpr int WRAP_MARGIN = 10;
 constexpr int WRAP_HEIGHT = 2000;
 
 // The lines of a text wrapped to the width by the project's word-wrap rule, each line
-// without its line end (the text's own line ends start new lines).
+// without its line end (the text's own line ends start new lines). They replace what
+// lines held, each in the room of the line it replaces.
 void WrapLines(const CString& text, const CTextMetrics& metrics, int width, std::vector<CString>& lines);
 
 // The index of the list's first shown row (-1 when the list has no scroll bar).

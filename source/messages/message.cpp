@@ -6,6 +6,7 @@
 #include "text/localisedtext.h"
 
 #include <optional>
+#include <typeinfo>
 #include <utility>
 
 namespace
@@ -35,16 +36,36 @@ CMessage::CMessage(CMessageType* type, CMessageTokens values, CCountryTag actor,
 
 CMessage::~CMessage() = default;
 
+bool CMessage::CopyInto(CMessage& target) const
+{
+	if (typeid(*this) != typeid(CMessage) || typeid(target) != typeid(CMessage))
+		return false;
+	if (&target == this)
+		return true;
+	target.m_DateText = m_DateText;
+	target.m_pType = m_pType;
+	target.m_Values = m_Values;
+	target.m_Actor = m_Actor;
+	target.m_Target = m_Target;
+	target.m_ProvinceId = m_ProvinceId;
+	target.m_Text = m_Text;
+	target.m_Object = m_Object;
+	target.m_pData = m_pData;
+	return true;
+}
+
 CProvince* CMessage::GetProvince() const
 {
 	return m_ProvinceId > 0 ? GetMessageEnvironment().GetProvince(m_ProvinceId) : nullptr;
 }
 
-CString FormatMessageText(const CString& key, const CMessageTokens& values)
+namespace
 {
-	// One text object kept for every message: its argument records and their names'
-	// room are reused, so that a message's text allocates only what the result needs.
-	// Formatting a key argument formats no message, so this cannot be entered again.
+// One text object kept for every message: its argument records and their names' room are
+// reused, so that a message's text allocates only what the result needs. Formatting a key
+// argument formats no message, so this cannot be entered again.
+CLocalisedText& MessageText(const CString& key, const CMessageTokens& values)
+{
 	thread_local std::optional<CLocalisedText> kept;
 	if (kept)
 		kept->Reset(key);
@@ -54,13 +75,40 @@ CString FormatMessageText(const CString& key, const CMessageTokens& values)
 	text.ReserveArguments(static_cast<int>(values.size()));
 	for (const SMessageToken& token : values)
 		text.AddKeyArgument(token.m_Key, token.m_Value);
-	return text.Format(CSettings::GetTextSettings());
+	return text;
+}
+} // namespace
+
+CString FormatMessageText(const CString& key, const CMessageTokens& values)
+{
+	return MessageText(key, values).Format(CSettings::GetTextSettings());
+}
+
+void FormatMessageText(const CString& key, const CMessageTokens& values, CString& out)
+{
+	MessageText(key, values).FormatInto(CSettings::GetTextSettings(), out);
 }
 
 CString CMessage::GetLogText(bool refreshDate)
 {
-	const CString formatted = FormatMessageText((m_pType ? m_pType->GetName() : CString("NULL_MESSAGE")) + "_LOG", m_Values);
+	CString text;
+	GetLogText(refreshDate, text);
+	return text;
+}
+
+void CMessage::GetLogText(bool refreshDate, CString& out)
+{
+	// The key and the formatted text in kept room: the log makes one for every message.
+	thread_local CString key;
+	thread_local CString formatted;
+	static const CString none("NULL_MESSAGE");
+	const CString& name = m_pType ? m_pType->GetName() : none;
+	key.Assign(name.GetCharPtr(), name.GetLength());
+	key += "_LOG";
+	FormatMessageText(key, m_Values, formatted);
 	if (m_DateText.IsEmpty() || refreshDate)
 		m_DateText = CurrentDateText();
-	return m_DateText + " " + formatted;
+	out.Assign(m_DateText.GetCharPtr(), m_DateText.GetLength());
+	out += " ";
+	out += formatted;
 }

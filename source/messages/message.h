@@ -42,6 +42,11 @@ public:
 	virtual ~CMessage();
 
 	virtual CMessage* Clone() const { return new CMessage(*this); }
+	// Makes target a copy of this message in place: its texts and values take the new ones
+	// in the memory they hold where it is large enough, so that a kept copy used again
+	// allocates nothing once it has held as much. False, and target unchanged, when either
+	// is a message of another class (a copy of such a message is cloned).
+	bool CopyInto(CMessage& target) const;
 	// Activating the message in the log; a plain message does nothing.
 	virtual void Execute() {}
 
@@ -60,6 +65,8 @@ public:
 	// The date text, a blank and the localised TYPE_LOG text with the values as named
 	// arguments. An empty date or the refresh flag takes the current date first.
 	CString GetLogText(bool refreshDate);
+	// The same text written over out, in the room out already holds where it is enough.
+	void GetLogText(bool refreshDate, CString& out);
 
 private:
 	CString m_DateText;
@@ -76,3 +83,5 @@ private:
 // The localised text of key with every value of the message as a named argument (the
 // value itself localised), formatted in the current language.
 CString FormatMessageText(const CString& key, const CMessageTokens& values);
+// The same text written over out, in the room out already holds where it is enough.
+void FormatMessageText(const CString& key, const CMessageTokens& values, CString& out);

@@ -107,10 +107,9 @@ TEST(MessageLogWrap, LinesBreakAtTheLastSpaceThatFitsAndAtTheTextsOwnLineEnds)
 	std::vector<CString> lines;
 	messagelog::WrapLines(CString("aaa bbb ccc"), metrics, 100, lines);
 	EXPECT_EQ(lines, (std::vector<CString>{"aaa", "bbb", "ccc"}));
-	lines.clear();
+	// The lines of the next text replace those held.
 	messagelog::WrapLines(CString("aa\nbb"), metrics, 1000, lines);
 	EXPECT_EQ(lines, (std::vector<CString>{"aa", "bb"}));
-	lines.clear();
 	messagelog::WrapLines(CString("short"), metrics, 1000, lines);
 	EXPECT_EQ(lines, (std::vector<CString>{"short"}));
 }
@@ -193,6 +192,41 @@ TEST_F(MessageLog, AFullListShowsANewMessageInItsOldestRowsWhichActOnlyOnTheNewM
 	// One action a click: a row taken over carries the observer once, and its old message went.
 	EXPECT_EQ(newClicks, newRows);
 	EXPECT_EQ(oldClicks, 0);
+}
+
+// A plain message shown in a full list's oldest row takes over that row's copy in place:
+// the row's message is the new one in every value, and the message taken in is untouched.
+TEST_F(MessageLog, AFullListsOldestRowTakesAPlainMessageIntoItsOwnCopy)
+{
+	for (int index = 0; index < CInGameIdler::LOG_ROW_LIMIT; ++index)
+		Add("UNITARRIVED_LAND", "old");
+	ASSERT_EQ(List().GetItemCount(), CInGameIdler::LOG_ROW_LIMIT);
+	const CMessage* oldestCopy = Row(0)->GetMessage();
+	CMessageTokens values{{CString("NAME"), CString("a much longer name than the old one had")},
+	                      {CString("PROV"), CString("Berlin")},
+	                      {CString("EXTRA"), CString("a third value")}};
+	auto* message = new CMessage(Type("ATTACKTHEM"), values, CCountryTag(), 0, CCountryTag(), CString("text"));
+	Screen().AddMessage(message);
+	ASSERT_EQ(List().GetItemCount(), CInGameIdler::LOG_ROW_LIMIT);
+	// The new message's first line is the first row of its type.
+	CMessageListboxItem* last = nullptr;
+	for (int index = 0; index < List().GetItemCount() && last == nullptr; ++index)
+		if (Row(index)->GetMessage()->GetType() == Type("ATTACKTHEM"))
+			last = Row(index);
+	ASSERT_NE(last, nullptr);
+	EXPECT_EQ(last->GetMessage(), oldestCopy) << "the oldest row's copy, used again";
+	EXPECT_NE(last->GetMessage(), message);
+	EXPECT_EQ(last->GetMessage()->GetType(), Type("ATTACKTHEM"));
+	ASSERT_EQ(last->GetMessage()->GetValues().size(), 3u);
+	for (size_t index = 0; index < values.size(); ++index)
+	{
+		EXPECT_EQ(last->GetMessage()->GetValues()[index].m_Key, values[index].m_Key);
+		EXPECT_EQ(last->GetMessage()->GetValues()[index].m_Value, values[index].m_Value);
+	}
+	EXPECT_EQ(last->GetMessage()->GetText(), "text");
+	EXPECT_EQ(last->GetMessage()->GetLogText(false), message->GetLogText(false));
+	EXPECT_EQ(Screen().GetMessageLog().back().get(), message);
+	EXPECT_EQ(message->GetValues().size(), 3u);
 }
 
 TEST_F(MessageLog, ACheckedCategoryBoxHidesItsRowsAndUncheckedBringsBackTheOldestOfThem)
