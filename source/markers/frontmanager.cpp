@@ -103,11 +103,6 @@ SFrontPoint Midpoint(const IFrontMap& map, int a, int b)
 	const SFrontPoint q = map.GetCentre(b);
 	return SFrontPoint{(p.x + q.x) * 0.5f, (p.y + q.y) * 0.5f};
 }
-
-CString GfxPath(const char* file)
-{
-	return ResolveDataFile(FOLDER_GFX, file);
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -399,30 +394,20 @@ void CFrontManager::Init(CKyvGraphics* graphics)
 	CDevice* device = graphics != nullptr ? graphics->GetDevice() : nullptr;
 	if (device == nullptr)
 		return;
-	SafeRelease(m_pDeclaration);
-	CVertexDeclaration* declaration = nullptr;
-	if (g_DeclarationFails || Failed(CreateVertexDeclaration(device, FRONT_ELEMENTS, &declaration)))
+	if (!CreateMapLineDeclaration(*device, FRONT_ELEMENTS, g_DeclarationFails, m_pDeclaration))
 	{
 		g_FatalHandler("CreateVertexDeclaration failed!! (FrontVertexDecl)");
 		return;
 	}
-	m_pDeclaration = declaration;
 	// 2.-4.
-	CEffectHandler& effects = graphics->GetEffectHandler();
-	effects.ReloadEffect(EFFECT_NAME, device);
-	m_pEffect = effects.GetEffect(effects.LoadEffect(GfxPath(EFFECT_FILE), EFFECT_NAME, device));
+	m_pEffect = LoadMapLineEffect(*graphics, EFFECT_FILE, EFFECT_NAME, m_ViewProjectionHandle, m_CameraPositionHandle);
 	if (m_pEffect != nullptr)
 	{
-		m_ViewProjectionHandle = m_pEffect->GetParameterByName(0, "WorldViewProjectionMatrix");
-		m_CameraPositionHandle = m_pEffect->GetParameterByName(0, "CameraPosition");
 		m_ArrowTextureHandle = m_pEffect->GetParameterByName(0, "ArrowTexture");
 		m_TechniqueHandle = m_pEffect->GetTechniqueByName("Front");
 	}
 	// 5. A reload takes a new reference; the old one goes.
-	CTextureHandler& textures = graphics->GetTextureHandler();
-	if (m_ArrowTexture >= 0)
-		textures.ReleaseTexture(m_ArrowTexture);
-	m_ArrowTexture = textures.LoadTexture(GfxPath(TEXTURE_FILE), true);
+	ReloadMapLineTexture(graphics->GetTextureHandler(), m_ArrowTexture, -1, TEXTURE_FILE);
 }
 
 bool CFrontManager::HasUnit(const CUnit* unit) const
@@ -583,14 +568,9 @@ void CFrontManager::Draw(CCameraView& view, float positionX, float positionY)
 	// 2. Drawn over the terrain; the depth states come back afterwards.
 	const CMapLineDepthStates depth(*device);
 	// 3.-5.
-	m_pEffect->SetTechnique(m_TechniqueHandle);
-	uint32_t passes = 0;
-	m_pEffect->Begin(&passes, 0);
-	const CCamera& camera = current->GetCamera();
-	CMatrix4x4 viewProjection;
-	CMatrix4x4::Multiply(camera.GetViewMatrix(), viewProjection, camera.GetProjectionMatrix());
+	const uint32_t passes =
+	    BeginMapLineEffect(*m_pEffect, m_TechniqueHandle, m_ViewProjectionHandle, current->GetCamera());
 	m_pEffect->SetVector(m_CameraPositionHandle, CVector4{positionX, positionY, 0.0f, 0.0f});
-	m_pEffect->SetMatrix(m_ViewProjectionHandle, viewProjection);
 	device->SetVertexDeclaration(m_pDeclaration);
 	m_pEffect->SetTexture(m_ArrowTextureHandle,
 	                      m_ArrowTexture >= 0 ? m_pGraphics->GetTextureHandler().GetTexture(m_ArrowTexture) : nullptr);

@@ -101,31 +101,21 @@ void CLineHierarchyRenderer::Init(CKyvGraphics* graphics)
 	if (m_pGraphics != graphics)
 		m_LineTexture = 0;
 	m_pGraphics = graphics;
-	SafeRelease(m_pDeclaration);
-	CVertexDeclaration* declaration = nullptr;
-	if (g_LineHierarchyDeclarationFails || Failed(CreateVertexDeclaration(device, HIERARCHY_ELEMENTS, &declaration)))
+	if (!CreateMapLineDeclaration(*device, HIERARCHY_ELEMENTS, g_LineHierarchyDeclarationFails, m_pDeclaration))
 	{
 		g_LineHierarchyFatalHandler("CreateVertexDeclaration failed!! (HierarchyVertexDecl)");
 		return;
 	}
-	m_pDeclaration = declaration;
 	// 2.-4. The effect may lack "Time".
-	CEffectHandler& effects = graphics->GetEffectHandler();
-	effects.ReloadEffect(EFFECT_NAME, device);
-	m_pEffect = effects.GetEffect(effects.LoadEffect(ResolveDataFile(FOLDER_GFX, EFFECT_FILE), EFFECT_NAME, device));
+	m_pEffect = LoadMapLineEffect(*graphics, EFFECT_FILE, EFFECT_NAME, m_ViewProjectionHandle, m_CameraPositionHandle);
 	if (m_pEffect != nullptr)
 	{
-		m_ViewProjectionHandle = m_pEffect->GetParameterByName(0, "WorldViewProjectionMatrix");
-		m_CameraPositionHandle = m_pEffect->GetParameterByName(0, "CameraPosition");
 		m_LineTextureHandle = m_pEffect->GetParameterByName(0, "LineTexture");
 		m_TimeHandle = m_pEffect->GetParameterByName(0, "Time");
 		m_TechniqueHandle = m_pEffect->GetTechniqueByName("Hierarchy");
 	}
-	// 5.
-	CTextureHandler& textures = graphics->GetTextureHandler();
-	if (m_LineTexture > 0)
-		textures.ReleaseTexture(m_LineTexture);
-	m_LineTexture = textures.LoadTexture(ResolveDataFile(FOLDER_GFX, TEXTURE_FILE), true);
+	// 5. Slot 0 stands for none here.
+	ReloadMapLineTexture(graphics->GetTextureHandler(), m_LineTexture, 0, TEXTURE_FILE);
 }
 
 void CLineHierarchyRenderer::Draw(CCameraView& view, float positionX, float positionY, float mapWidth,
@@ -141,13 +131,8 @@ void CLineHierarchyRenderer::Draw(CCameraView& view, float positionX, float posi
 	// 2. Over the terrain; the depth states come back afterwards.
 	const CMapLineDepthStates depth(*device);
 	// 3.-4.
-	m_pEffect->SetTechnique(m_TechniqueHandle);
-	uint32_t passes = 0;
-	m_pEffect->Begin(&passes, 0);
-	const CCamera& camera = current->GetCamera();
-	CMatrix4x4 viewProjection;
-	CMatrix4x4::Multiply(camera.GetViewMatrix(), viewProjection, camera.GetProjectionMatrix());
-	m_pEffect->SetMatrix(m_ViewProjectionHandle, viewProjection);
+	const uint32_t passes =
+	    BeginMapLineEffect(*m_pEffect, m_TechniqueHandle, m_ViewProjectionHandle, current->GetCamera());
 	m_pEffect->SetTexture(m_LineTextureHandle,
 	                      m_LineTexture > 0 ? m_pGraphics->GetTextureHandler().GetTexture(m_LineTexture) : nullptr);
 	if (m_TimeHandle != 0)

@@ -12,6 +12,7 @@
 #include "graphics/texturehandler.h"
 #include "graphics/vertexdeclaration.h"
 #include "log/logstream.h"
+#include "markers/maplines.h"
 #include "objects/typefactory.h"
 #include "platform/posixsysteminterface.h"
 
@@ -25,9 +26,7 @@ bool g_DeclarationFails = false;
 
 void ShowFatalAndExit(const CString& text)
 {
-	LOG_STREAM(LOG_ERROR) << text << "\n";
-	ShowMessageBox("ERROR", text);
-	std::exit(1);
+	ShowMapLineFatalAndExit(text.GetStdString().c_str());
 }
 
 TMasked3dFlagFatalHandler g_FatalHandler = &ShowFatalAndExit;
@@ -65,23 +64,17 @@ void InitMasked3dFlagEffect(CKyvGraphics& graphics)
 	if (device == nullptr)
 		return;
 	ReleaseMasked3dFlagEffect();
-	CVertexDeclaration* declaration = nullptr;
-	if (g_DeclarationFails || Failed(CreateVertexDeclaration(device, FLAG_ELEMENTS, &declaration)))
+	if (!CreateMapLineDeclaration(*device, FLAG_ELEMENTS, g_DeclarationFails, g_Effect.declaration))
 	{
 		// The text names another declaration, as it always has.
 		g_FatalHandler("CreateVertexDeclaration failed!! (FrontVertexDecl)");
 		return;
 	}
-	g_Effect.declaration = declaration;
-	const CString path = ResolveDataFile(FOLDER_GFX, CMasked3dFlagType::EFFECT_FILE);
-	CEffectHandler& effects = graphics.GetEffectHandler();
-	effects.ReloadEffect(CMasked3dFlagType::EFFECT_NAME, device);
-	CEffect* effect = effects.GetEffect(effects.LoadEffect(path, CMasked3dFlagType::EFFECT_NAME, device));
+	CEffect* effect = LoadMapLineEffect(graphics, CMasked3dFlagType::EFFECT_FILE, CMasked3dFlagType::EFFECT_NAME,
+	                                    g_Effect.worldViewProjection, g_Effect.cameraPosition);
 	g_Effect.effect = effect;
 	if (effect == nullptr)
 		return;
-	g_Effect.worldViewProjection = effect->GetParameterByName(0, "WorldViewProjectionMatrix");
-	g_Effect.cameraPosition = effect->GetParameterByName(0, "CameraPosition");
 	g_Effect.flagOffset = effect->GetParameterByName(0, "FlagOffset");
 	g_Effect.flagTexture = effect->GetParameterByName(0, "FlagTexture");
 	g_Effect.frameTexture = effect->GetParameterByName(0, "FrameTexture");
