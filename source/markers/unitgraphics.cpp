@@ -66,6 +66,8 @@ CZorvAvatar* CUnitGraphics::MakeAvatar(CUnit& unit, const CString& typeName, int
 	                                            &m_pMap->GetGroup(2), nullptr, TURN_FACTOR);
 	CZorvAvatar* made = avatar.get();
 	SEntry& entry = m_Avatars[made];
+	entry.order = m_Order.size();
+	m_Order.push_back(&entry);
 	entry.unit = &unit;
 	entry.avatar = std::move(avatar);
 	entry.height = height;
@@ -81,6 +83,10 @@ void CUnitGraphics::DeleteAvatar(CUnit&, CZorvAvatar* avatar)
 	LeaveCounterStack(found->second);
 	avatar->Hide();
 	avatar->Detach();
+	SEntry* last = m_Order.back();
+	last->order = found->second.order;
+	m_Order[last->order] = last;
+	m_Order.pop_back();
 	m_Avatars.erase(found);
 }
 
@@ -148,6 +154,7 @@ void CUnitGraphics::Clear()
 		first->second.avatar->Detach();
 		m_Avatars.erase(first);
 	}
+	m_Order.clear();
 	// The markers forget the map, which may go after this.
 	for (int province : m_MarkedProvinces)
 		if (CProvinceTemplate* where = TemplateOf(province))
@@ -432,9 +439,12 @@ void CUnitGraphics::Update(float elapsed, bool counterMode)
 	// started or stopped moving, or whose intel changed, or whose shown unit changed,
 	// stacks again.
 	m_Moved.clear();
-	for (auto& [avatar, entry] : m_Avatars)
+	CUnit::SVisibilityWalk walk;
+	for (size_t index = 0; index < m_Order.size(); ++index)
 	{
+		SEntry& entry = *m_Order[index];
 		CUnit& unit = *entry.unit;
+		unit.UpdateVisibility(walk);
 		unit.UpdateCounter(elapsed, counterMode, entry.position < 0 ? 0 : entry.position, unit.IsMoving());
 		const int province = unit.GetLocation();
 		if (province != entry.province)

@@ -81,6 +81,7 @@ public:
 	void SetCounterSizeSymbol(CZorvAvatar& avatar, int sizeSymbol) override;
 	void SetCounterTexts(CZorvAvatar& avatar, const CString& label, const CString& number) override;
 	void SetCounterMode(CZorvAvatar& avatar, bool counterMode, int order) override;
+	bool RefreshesVisibility() const override { return true; }
 	void PlayAnimation(CZorvAvatar& avatar, const char* name) override;
 	void PlaceAvatar(CUnit& unit, CZorvAvatar& avatar) override;
 	void SetAvatarFacing(CZorvAvatar& avatar, float angle) override;
@@ -125,6 +126,8 @@ private:
 		// marker's kind was read from.
 		int markerProvince = 0;
 		int markerState = -1;
+		// The entry's place in m_Order.
+		size_t order = 0;
 	};
 	// Adds the unit to the markers of its location, out of those it left, or updates its
 	// marker when its state changed.
@@ -153,6 +156,10 @@ private:
 	CGraphics* m_pGraphics;
 	CGraphicalMap* m_pMap = nullptr;
 	std::unordered_map<const CZorvAvatar*, SEntry> m_Avatars;
+	// The entries in the order their figures were made (a deleted one's place taken by the
+	// last): the frame's walk goes through them so, as a country's units were made
+	// together and share their owner's answer to the shared-intel test.
+	std::vector<SEntry*> m_Order;
 	std::unordered_map<CUnitArrow*, CUnit*> m_Arrows;
 	std::unordered_map<CProjectionObject*, CUnit*> m_Marks;
 	// The provinces whose stacks changed this frame (kept, so that a frame allocates nothing).

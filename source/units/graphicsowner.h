@@ -61,6 +61,11 @@ public:
 	// The map's counter mode (the far counter drawn in place of the model) and the
 	// counter's place among the province's shown counters (0 the bottom), every frame.
 	virtual void SetCounterMode(CZorvAvatar&, bool, int) {}
+	// Whether the owner works out each unit's visibility level itself just before its
+	// frame's counter update (one walk over all its figures, the shared-intel test asked
+	// once for a run of one owner's units), so that the update reads the level the unit
+	// holds; otherwise the update works it out.
+	virtual bool RefreshesVisibility() const { return false; }
 	// Plays the figure's animation ("idle", "move", "attack").
 	virtual void PlayAnimation(CZorvAvatar&, const char*) {}
 	// The figure stands at the unit's place in its location, shown.

@@ -98,7 +98,7 @@ void CUnit::UpdateCounter(float, bool counterMode, int value, bool)
 	// The level is the player's view of the unit, the same on every frame of an hour
 	// unless the intel changed: the counter's picture (the type shows from level 3) and
 	// label ("???" up to 4) are made anew only then.
-	const int level = UpdateVisibility();
+	const int level = owner->RefreshesVisibility() ? GetVisibilityLevel() : UpdateVisibility();
 	if (level != m_Display.GetCounterLevel())
 	{
 		m_Display.SetCounterLevel(level);

@@ -526,6 +526,32 @@ TEST_F(MapInputCounters, EachFrameTheCounterTakesTheMapsModeAndTheUnitsIntelLeve
 	EXPECT_NE(own->GetCounterLabel(), "???");
 }
 
+// A figure given back out of the middle of the made ones: every other figure still takes
+// each frame's counter mode, and the one given back is no longer walked.
+TEST_F(MapInputCounters, AfterAFigureIsGivenBackEveryOtherFigureStillTakesTheFrame)
+{
+	CUnit* gone = Figures(CORPS_PROVINCE)[1];
+	const int before = Screen().GetUnitGraphics().GetAvatarCount();
+	gone->DeleteAvatar();
+	ASSERT_EQ(gone->GetAvatar(), nullptr);
+	ASSERT_EQ(Screen().GetUnitGraphics().GetAvatarCount(), before - 1);
+	for (const bool far : {true, false})
+	{
+		SCOPED_TRACE(far);
+		View(far ? FAR_ZOOM : 60.0f);
+		int figures = 0;
+		for (CCountry* country : GetCurrentGameState()->GetCountries())
+			if (country != nullptr)
+				for (CUnit* unit : country->GetUnits())
+					if (unit->GetAvatar() != nullptr)
+					{
+						++figures;
+						EXPECT_EQ(unit->GetAvatar()->GetCounterMode(), far) << unit->GetName().GetCharPtr();
+					}
+		EXPECT_EQ(figures, before - 1);
+	}
+}
+
 } // namespace
 
 TEST_F(MapInputCounters, ThePickAnswersACounterTheNextOfTheStackABaseABattleANeighbourOrTheProvince)
