@@ -9,6 +9,7 @@
 // must give the same bytes (CheckStable), which is what the fuzz targets check besides
 // the absence of crashes.
 
+#include "../common/memorysource.h"
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "files/blob.h"
@@ -228,11 +229,6 @@ private:
 
 namespace GenericTree
 {
-inline std::string BytesOf(const CBlob& blob)
-{
-	return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
-}
-
 inline void Read(const uint8_t* data, size_t size, bool binary, CGenericNode& tree)
 {
 	CBlob blob(data, size);
