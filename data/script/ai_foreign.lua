@@ -30,10 +30,12 @@
 -- friendship weighs at least as much as the antagonism.
 --
 -- The rules let a country declare war only while its neutrality is at most what its
--- threat toward the target allows. A country whose goals and odds call for a war that its
--- neutrality alone forbids has its spies at home lower its neutrality
+-- threat toward the target allows. A faction's leader whose goals and odds call for a war
+-- that its neutrality alone forbids has its spies at home lower its neutrality
 -- (WarAndPeace.NeutralityStandsInTheWay, read by the intelligence minister), until the
--- target can be named.
+-- target can be named: the leader sets its bloc's course. Other countries wait for their
+-- neutrality to fall as the game's drift and events lower it (with every country at it,
+-- the generated world's wars began two years early and doubled).
 --
 -- The numbers below are the ones a modder tunes; the functions after them are small
 -- and pure where they can be, so that a table of cases can check them.
@@ -465,12 +467,12 @@ local function Unengaged(ai, country, tag, strategy)
 end
 
 -- Whether the country's neutrality alone keeps it from the war its goals and odds call
--- for: it may look for a target, and the best neighbour it could name is one its
--- neutrality forbids a war on. Asked by the intelligence minister, from the game's state
+-- for: it leads a faction, it may look for a target, and the best neighbour it could name
+-- is one its neutrality forbids a war on. Asked by the intelligence minister, from the game's state
 -- alone, so that a loaded game chooses as the straight one.
 function WarAndPeace.NeutralityStandsInTheWay(ai, country, tag)
 	local strategy = country:GetStrategy()
-	if not Unengaged(ai, country, tag, strategy) then
+	if not country:IsFactionLeader() or not Unengaged(ai, country, tag, strategy) then
 		return false
 	end
 	local target, _, tooNeutral = ChooseTarget(ai, country, tag, strategy, {})
