@@ -10,6 +10,7 @@
 #include "net/command.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -619,9 +620,34 @@ int CENetTransport::ServiceHostEvents(int timeout, bool logUnhandledEvents)
 			break;
 		}
 	}
+	if (result >= 0)
+		DropTimedOutPeers();
 	// ENet has just sent what it could: give it the next packets that wait.
 	FeedBacklogs();
 	return result;
+}
+
+void CENetTransport::DropTimedOutPeers()
+{
+	// ENet compares a silent peer's wait with its time-out only when one of the packets
+	// it has not acknowledged is due to be sent again, and those resends come at doubling
+	// intervals: over a link whose round trip was slow (a busy machine) the first check
+	// past the time-out came up to twice the time-out late (8 s set, 14 s taken). The
+	// time-out holds at every service here, as ENet's own rule: the longest a reliable
+	// packet may wait for its acknowledgement.
+	for (size_t i = 0; m_pHost && i < m_pHost->peerCount; ++i)
+	{
+		ENetPeer& peer = m_pHost->peers[i];
+		if ((peer.state != ENET_PEER_STATE_CONNECTED && peer.state != ENET_PEER_STATE_DISCONNECT_LATER) ||
+		    peer.earliestTimeout == 0 ||
+		    ENET_TIME_DIFFERENCE(m_pHost->serviceTime, peer.earliestTimeout) < peer.timeoutMaximum)
+			continue;
+		NET_LOG << "No acknowledgement from " << DescribePeerAddress(&peer) << " within " << peer.timeoutMaximum
+		        << " ms: the connection is lost";
+		ClearBacklog(&peer);
+		OnPeerDisconnected(&peer);
+		enet_peer_reset(&peer);
+	}
 }
 
 void CENetTransport::OnControlPacket(ENetPeer* peer, const uint8_t* data, size_t size)

@@ -179,6 +179,9 @@ protected:
 	// to the handlers below by channel and are freed, other events are logged when asked.
 	// Answers the last result of the service call (negative when it failed).
 	int ServiceHostEvents(int timeout, bool logUnhandledEvents);
+	// Lets go, as lost, every connected peer that has left a reliable packet without its
+	// acknowledgement for the peer's longest time-out (ServiceHostEvents calls it).
+	void DropTimedOutPeers();
 	// What ServiceHostEvents hands over; each does nothing unless a transport serves it.
 	virtual void OnControlPacket(ENetPeer* peer, const uint8_t* data, size_t size);
 	virtual void OnCommandPacket(ENetPeer* peer, const uint8_t* data, size_t size);

@@ -237,3 +237,58 @@ TEST(ENetHostLimits, AServiceWaitsOnlyWhenNothingIsToBeRun)
 	EXPECT_LT(secondsOf([&] { guest->Update(); }), LONG_WAIT_MS / 2000.0);
 	EXPECT_EQ(ClientChannel(*guest).GetQueuedOrderCount(), 0);
 }
+
+// A joining machine that falls silent is let go once the host's packet to it has waited
+// the peer time-out of the settings for its acknowledgement, not before, and soon after,
+// also over a link whose round trip was measured slow (ENet sends again at doubling
+// intervals and looked at the time-out only then: over a busy machine's link a time-out
+// of 8 s let a silent machine go after 10 to 14 s).
+TEST(ENetHostLimits, ASilentMachineGoesAtThePeerTimeOutOverASlowLink)
+{
+	CPrototypeScope scope;
+	CSessionParameters parameters;
+	parameters.m_SessionName = "TimeOutHost";
+	parameters.m_AddressText = "127.0.0.1";
+	parameters.m_Mode = SESSION_MODE_HOST;
+	parameters.m_Port = 0;
+	parameters.m_Version = CVersion("test");
+	parameters.m_Hosting.SetPeerTimeoutSeconds(2);
+	CSession host(parameters);
+	HostChannel(host).SetServiceTimeout(0);
+	auto guest = MakeSession("TimeOutGuest", SESSION_MODE_CLIENT, host.GetPort());
+	ClientChannel(*guest).BeginConnect();
+	ASSERT_TRUE(RunFor(10.0, [&] {
+		host.Update();
+		guest->Update();
+	}, [&] { return guest->GetState() == CSession::STATE_GAME_STATE_RECEIVED; }));
+	guest->Synchronise();
+	ASSERT_TRUE(RunFor(10.0, [&] {
+		host.Update();
+		guest->Update();
+	}, [&] { return host.IsMachinePresent(2); }));
+
+	// Until the guest has acknowledged everything the host sent; then it says nothing more.
+	ENetHost* enet = HostChannel(host).GetENetHost();
+	ENetPeer* link = nullptr;
+	for (size_t i = 0; i < enet->peerCount; ++i)
+		if (enet->peers[i].state == ENET_PEER_STATE_CONNECTED)
+			link = &enet->peers[i];
+	ASSERT_NE(link, nullptr);
+	ASSERT_TRUE(RunFor(10.0, [&] {
+		host.Update();
+		guest->Update();
+	}, [&] { return enet_list_empty(&link->sentReliableCommands) && link->reliableDataInTransit == 0; }));
+	// The round trip as a busy machine's link gives it: a packet is sent again after
+	// rtt + 4 x variance = 1.5 s, then after 3 s more, and so on.
+	link->roundTripTime = 500;
+	link->roundTripTimeVariance = 250;
+	// One command to the silent machine, then the host's services.
+	host.PostCommand(MakeOrdered(1));
+	const auto sent = Clock::now();
+	const auto secondsSilent = [&] { return std::chrono::duration<double>(Clock::now() - sent).count(); };
+	ASSERT_TRUE(RunFor(30.0, [&] { host.Update(); }, [&] { return !host.IsMachinePresent(2); }));
+	const double gone = secondsSilent();
+	EXPECT_GE(gone, 1.9);
+	// With room for a loaded machine.
+	EXPECT_LT(gone, 3.5);
+}
