@@ -86,7 +86,9 @@ start_pair_until_guest_plays() {
   (cd "$work" && exec env XDG_RUNTIME_DIR="$work/run2" "$zorv" --headless --seed 7 --data game2 --days "$1" --play FRA \
      --join "$port" >join.txt 2>join.err) &
   join_pid=$!
-  for _ in $(seq 600); do
+  # Two programs starting on a loaded machine (a sanitizer build) may take long.
+  local deadline=$((SECONDS + 120))
+  while [ $SECONDS -lt $deadline ]; do
     grep -qs "Human Guest set as primary local" "$work/game/logs/game.log" && break
     sleep 0.1
   done
@@ -201,7 +203,9 @@ guest_silent)
   took=$(python3 -c "print(f'{$noticed - $stopped:.1f}')")
   grep -q "Player left Guest" "$work/game/logs/game.log" && python3 -c "import sys; sys.exit(0 if $took <= 10 else 1)" \
     && pass "the host let the silent machine's player go after $took s" || fail "the host noticed nothing in $took s"
-  for _ in $(seq 100); do
+  # The hand-over is carried out with the next hour, which may be slow on a loaded machine.
+  deadline=$((SECONDS + 60))
+  while [ $SECONDS -lt $deadline ]; do
     grep -rqs "AI takes over control of FRA" "$work/game/logs" && break
     sleep 0.05
   done
