@@ -56,26 +56,6 @@ void OobBrowserSetText(TWindow* window, const char* name, const CString& text)
 		box->SetText(text);
 }
 
-// The text cut to the box's width, ending in "..." when cut (as the unit panel's child rows
-// end a long name), so that a name never runs past its row.
-void SetFittedText(TWindow* window, const char* name, const CString& text)
-{
-	CInstantTextBox* box = window != nullptr ? window->GetInstantTextBox(CString(name)) : nullptr;
-	if (box == nullptr)
-		return;
-	const CTextObject* object = box->GetTextObject();
-	if (object == nullptr || object->MeasureText(text) <= object->GetBoxWidth())
-	{
-		box->SetText(text);
-		return;
-	}
-	const CString ellipsis("...");
-	int length = text.GetLength();
-	while (length > 0 && object->MeasureText(text.Mid(0, length) + ellipsis) > object->GetBoxWidth())
-		--length;
-	box->SetText(text.Mid(0, length) + ellipsis);
-}
-
 const CLeader& LeaderOf(const CUnit& unit)
 {
 	const CLeader* leader = unit.GetLeader();
@@ -133,26 +113,39 @@ CString GetPortraitFile(const CString& picture)
 	return file;
 }
 
+CString GetSubUnitStrip(const CInstantTextBox* box, const CUnit& unit)
+{
+	const CTextObject* object = box != nullptr ? box->GetTextObject() : nullptr;
+	const CString more("...");
+	CString strip;
+	int shown = 0;
+	const int count = unit.GetSubUnitCount();
+	for (const CSubUnit* subUnit : unit)
+	{
+		CString longer = strip;
+		longer += "\xA3";
+		longer += subUnit->GetDefinition().GetKey();
+		longer += " ";
+		// Room for the icon, and for the "..." after it when more are left.
+		const bool last = shown + 1 == count;
+		const bool fits = object == nullptr || object->MeasureText(last ? longer : longer + more) <= object->GetBoxWidth();
+		if (shown == SHOWN_SUB_UNITS || !fits)
+		{
+			strip += more;
+			break;
+		}
+		strip = longer;
+		++shown;
+	}
+	return strip;
+}
+
 void FillOOBEntry(CSideMenuHost* owner, TWindow* entry, const CUnit& unit)
 {
 	if (entry == nullptr)
 		return;
-	SetFittedText(entry, "unit_name", unit.GetName());
-	CString info;
-	int shown = 0;
-	for (const CSubUnit* subUnit : unit)
-	{
-		if (shown == SHOWN_SUB_UNITS)
-		{
-			info += "...";
-			break;
-		}
-		info += "\xA3";
-		info += subUnit->GetDefinition().GetKey();
-		info += " ";
-		++shown;
-	}
-	OobBrowserSetText(entry, "unit_info", info);
+	SetFittedRowText(entry, "unit_name", unit.GetName());
+	OobBrowserSetText(entry, "unit_info", GetSubUnitStrip(entry->GetInstantTextBox(CString("unit_info")), unit));
 	if (CIcon* photo = entry->GetIcon(CString("leader_photo")))
 	{
 		const CString file = GetPortraitFile(LeaderOf(unit).GetPicture());

@@ -45,6 +45,7 @@
 class CCommand;
 class CGuiListbox;
 class CIcon;
+class CInstantTextBox;
 class CLeader;
 class CProvince;
 class CSubUnit;
@@ -124,10 +125,12 @@ private:
 	float m_HoverTime = 0.0f;
 };
 
-// Fills a row's entry window (or the unit drag window's) from the unit: "unit_name",
-// "unit_info" (the first five sub-units' type icons, "..." after more), "leader_photo"
-// (the leader's portrait on the sprite type "GFX_empty_position"), "counter_type" and
-// "counter_size".
+// The icons of the unit's sub-units' types, as many as the box holds (at most five), and
+// "..." when some are left out, so that the strip stays left of the row's leader portrait.
+CString GetSubUnitStrip(const CInstantTextBox* box, const CUnit& unit);
+// Fills a row's entry window (or the unit drag window's) from the unit: "unit_name" (cut
+// to its box), "unit_info" (the strip above), "leader_photo" (the leader's portrait on the
+// sprite type "GFX_empty_position"), "counter_type" and "counter_size".
 void FillOOBEntry(CSideMenuHost* owner, TWindow* entry, const CUnit& unit);
 // The same entry window as the drag image of a sub-unit: its name, no info, the counter of
 // its type ("GFX_counter_" + the type's key) at size frame 1, no portrait.

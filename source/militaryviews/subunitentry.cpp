@@ -154,13 +154,18 @@ void CSubUnitEntry::Refresh()
 	if (row == nullptr || subUnit == nullptr)
 		return;
 	const CSubUnitDefinition& definition = subUnit->GetDefinition();
-	SetRowText(row, "subunit_name", subUnit->GetName());
+	// A long name ends in "..." before the row's buttons; it is measured only when it changes.
+	if (CString name = subUnit->GetName(); name != m_ShownName)
+	{
+		SetFittedRowText(row, "subunit_name", name);
+		m_ShownName = name;
+	}
 	SetRowText(row, "subunit_level", IntToRoman(GetModelLevel(*subUnit)));
 	SetRowText(row, "subunit_amount", subUnit->GetStrengthText());
 	if (m_pShownType != &definition)
 	{
 		m_pShownType = &definition;
-		SetRowText(row, "subunit_type", definition.GetName());
+		SetFittedRowText(row, "subunit_type", definition.GetName());
 	}
 	// The strip of a regiment's combat width; ships and wings have none.
 	CIcon* strip = row->GetIcon(CString("unit_cw_strip"));

@@ -71,6 +71,8 @@ private:
 	mutable CSubUnit* m_pSubUnit;
 	CID m_Id;
 	CString m_Name;
+	// The whole name that "subunit_name" shows, cut to its box.
+	CString m_ShownName;
 	CUpgradeSelectionHost* m_pPanel;
 	// The type whose name "subunit_type" shows (its name is made anew at each call).
 	const CSubUnitDefinition* m_pShownType = nullptr;

@@ -7,6 +7,7 @@
 #include "gui/kyvgui.h"
 #include "gui/listbox.h"
 #include "gui/textbox.h"
+#include "gui/textobject.h"
 #include "gui/window.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
@@ -51,6 +52,24 @@ CUnit* SUnitReference::Resolve()
 CString LocalisedKey(const char* key)
 {
 	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+
+void SetFittedRowText(TWindow* row, const char* name, const CString& text)
+{
+	CInstantTextBox* box = row != nullptr ? row->GetInstantTextBox(CString(name)) : nullptr;
+	if (box == nullptr)
+		return;
+	const CTextObject* object = box->GetTextObject();
+	if (object == nullptr || object->MeasureText(text) <= object->GetBoxWidth())
+	{
+		box->SetText(text);
+		return;
+	}
+	const CString ellipsis("...");
+	int length = text.GetLength();
+	while (length > 0 && object->MeasureText(text.Mid(0, length) + ellipsis) > object->GetBoxWidth())
+		--length;
+	box->SetText(text.Mid(0, length) + ellipsis);
 }
 
 void SetRowFrame(TWindow* row, const char* name, int frame)

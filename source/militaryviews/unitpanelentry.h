@@ -102,6 +102,10 @@ private:
 // only when it is not so already.
 CString LocalisedKey(const char* key);
 void SetRowText(TWindow* row, const char* name, const CString& text);
+// The text of a row's instant text box of that name cut to the box's width, ending in "..."
+// when cut, so that a long name never runs past its box into the gadgets beside it. It
+// measures the text at each call: call it when the text changes.
+void SetFittedRowText(TWindow* row, const char* name, const CString& text);
 void SetRowFrame(TWindow* row, const char* name, int frame);
 void SetGadgetShown(CGuiObject* gadget, bool shown);
 // A block's inner list of entries: whether one of them owns the gadget, and the tooltip

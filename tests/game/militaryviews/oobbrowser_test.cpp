@@ -9,6 +9,7 @@
 #include "country/countrytag.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
+#include "gui/icon.h"
 #include "gui/listbox.h"
 #include "gui/textbox.h"
 #include "gui/textobject.h"
@@ -304,6 +305,34 @@ TEST_F(OOBBrowser, DeepRowsStayInsideTheRowAndLongNamesEndInAnEllipsis)
 	}
 	const std::string longest = Browser().FindRow(&deepest)->GetEntryWindow()->GetInstantTextBox(CString("unit_name"))->GetText().GetStdString();
 	EXPECT_NE(longest.find("..."), std::string::npos) << longest;
+}
+
+// The strip of sub-unit icons holds what its box holds, left of the leader portrait: all of
+// a small unit's, and for six brigades the first few and "..." after them.
+TEST_F(OOBBrowser, TheSubUnitStripStaysLeftOfTheLeaderPortrait)
+{
+	CUnit& six = MakeUnit<CArmy>({"infantry_brigade", "infantry_brigade", "armor_brigade", "militia_brigade",
+	                              "infantry_brigade", "infantry_brigade"});
+	CUnit& one = MakeUnit<CArmy>({"infantry_brigade"});
+	Open(&six);
+	ASSERT_NE(Browser().FindRow(&six), nullptr);
+	TWindow* entry = Browser().FindRow(&six)->GetEntryWindow();
+	const CInstantTextBox* info = entry->GetInstantTextBox(CString("unit_info"));
+	const CIcon* photo = entry->GetIcon(CString("leader_photo"));
+	ASSERT_NE(info, nullptr);
+	ASSERT_NE(info->GetTextObject(), nullptr);
+	ASSERT_NE(photo, nullptr);
+	EXPECT_LE(info->GetPosition().first + info->GetTextObject()->GetBoxWidth(), photo->GetPosition().first);
+
+	const std::string strip = info->GetText().GetStdString();
+	EXPECT_LE(info->GetTextObject()->MeasureText(info->GetText()), info->GetTextObject()->GetBoxWidth()) << strip;
+	ASSERT_GE(strip.size(), 4u);
+	EXPECT_EQ(strip.substr(strip.size() - 3), "...");
+	EXPECT_EQ(strip.rfind("\xA3infantry_brigade ", 0), 0u) << strip;
+
+	const CString whole = GetSubUnitStrip(info, one);
+	EXPECT_EQ(whole, CString("\xA3infantry_brigade "));
+	EXPECT_LE(info->GetTextObject()->MeasureText(whole), info->GetTextObject()->GetBoxWidth());
 }
 
 TEST_F(OOBBrowser, TheSingleUnitPanelShowsTheUnitAndItsButtonOpensTheBrowserBesideIt)

@@ -15,6 +15,7 @@
 #include "gui/listbox.h"
 #include "gui/overlappingbox.h"
 #include "gui/textbox.h"
+#include "gui/textobject.h"
 #include "gui/window.h"
 #include "objects/object2d.h"
 #include "militaryviews/leaderpanel.h"
@@ -173,6 +174,37 @@ TEST_F(SubUnits, TheBlockListsHighestPriorityFirstWithEachRowsFigures)
 	// One brigade reads in the noun's own singular (the localisation's "BRIGADE").
 	CWindowForSubUnitsEntry alone(&Screen(), &MakeUnit<CArmy>({"infantry_brigade"}), &m_Panel);
 	EXPECT_EQ(Text(alone, "header"), CString("1 brigade"));
+}
+
+// A name too long for its box ends in "..." within the box, which ends before the row's
+// amount and buttons; a short name shows whole, and a rename shows at the next refresh.
+TEST_F(SubUnits, ALongNameEndsInAnEllipsisBeforeTheRowsButtons)
+{
+	CUnit& division = MakeUnit<CArmy>({"infantry_brigade"});
+	CSubUnit* brigade = *division.begin();
+	brigade->SetName(CString("11. Panzerjaeger-Abteilung"));
+	CWindowForSubUnitsEntry block(&Screen(), &division, &m_Panel);
+	auto& row = *static_cast<CSubUnitEntry*>(block.GetList()->GetItems().GetHeadData());
+	const CInstantTextBox* box = row.GetRowWindow()->GetInstantTextBox(CString("subunit_name"));
+	ASSERT_NE(box, nullptr);
+	ASSERT_NE(box->GetTextObject(), nullptr);
+	const CGuiObject* select = row.GetRowWindow()->GetButton(CString("select"));
+	const CGuiObject* amount = row.GetRowWindow()->GetInstantTextBox(CString("subunit_amount"));
+	ASSERT_NE(select, nullptr);
+	ASSERT_NE(amount, nullptr);
+	const int right = box->GetPosition().first + box->GetTextObject()->GetBoxWidth();
+	EXPECT_LE(right, amount->GetPosition().first);
+	EXPECT_LE(right, select->GetPosition().first);
+
+	const std::string shown = Text(row, "subunit_name").GetStdString();
+	EXPECT_LE(box->GetTextObject()->MeasureText(CString(shown.c_str())), box->GetTextObject()->GetBoxWidth()) << shown;
+	ASSERT_GE(shown.size(), 4u) << shown;
+	EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+	EXPECT_EQ(std::string("11. Panzerjaeger-Abteilung").compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+
+	brigade->SetName(CString("12. Pionier"));
+	row.Refresh();
+	EXPECT_EQ(Text(row, "subunit_name"), CString("12. Pionier"));
 }
 
 TEST_F(SubUnits, FleetsCountTheirShipsByKindAndShowTheirStackingPenalty)
