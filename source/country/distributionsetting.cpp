@@ -157,7 +157,7 @@ CString CDistributeConsumerGoods::GetTooltip(const CFixedPoint64& percentage) co
 	const CFixedPoint base =
 	    GlobalModifier(*country, country->IsAtWar() ? MODIFIER_WAR_CONSUMER_GOODS_DEMAND : MODIFIER_PEACE_CONSUMER_GOODS_DEMAND);
 	troops.AddStringArgument("IC", Percent(Wide(std::max(CFixedPoint(), country->GetConsumerGoodsNeed() - base))));
-	troops.AddStringArgument("TROOPS", CString(country->GetMilitary().GetBrigadeCount().GetTruncated()));
+	troops.AddIntArgument("TROOPS", country->GetMilitary().GetBrigadeCount().GetTruncated());
 	text += "\n" + troops.Format(settings);
 	const CString demand =
 	    ModifierText(*country, country->IsAtWar() ? MODIFIER_WAR_CONSUMER_GOODS_DEMAND : MODIFIER_PEACE_CONSUMER_GOODS_DEMAND);
@@ -543,7 +543,7 @@ CString CDistributeUpgrade::GetTooltip(const CFixedPoint64& percentage) const
 	const CCountry* country = GetCountry();
 	const CFixedPoint64 share = Share(CFixedPoint64(country != nullptr ? country->GetIC() : 0), percentage);
 	CLocalisedText text{CString("DCG_UPGRADE")};
-	text.AddStringArgument("UNITS", CString(m_Pending));
+	text.AddIntArgument("UNITS", m_Pending);
 	text.AddStringArgument("IC", CString(GetNeeded(), 2));
 	CString tooltip = text.Format(CSettings::GetTextSettings()) + " ";
 	if (share < GetNeeded())
@@ -846,7 +846,7 @@ CString CDistributeResearch::GetTooltip(const CFixedPoint64& percentage) const
 	const CFixedPoint64 each = count > 0 ? CFixedPoint64::FromRaw(speed.GetRaw() / count) : CFixedPoint64(1);
 	CLocalisedText text{CString("DCG_RESEARCH")};
 	text.AddStringArgument("SPEED", CString(speed, 2));
-	text.AddStringArgument("COUNT", CString(count));
+	text.AddIntArgument("COUNT", count);
 	text.AddStringArgument("PERCENT", CString(each.GetRaw() < ONE ? "\xA7R" : "\xA7G") + Percent(each) + "%\xA7W");
 	return text.Format(CSettings::GetTextSettings());
 }

@@ -1,4 +1,5 @@
-// The counted texts of the combat summaries and the unit offers read right for one and
+// The counted texts of the combat summaries, the unit offers, the production distribution's
+// tooltips and the faction size condition read right for one and
 // for more: each noun takes the form agreeing with its count through the localisation's
 // "$NOUN#COUNT$", in every language the game has.
 
@@ -21,7 +22,7 @@ namespace
 std::string ReadTexts()
 {
 	std::string joined;
-	for (const char* file : {"core.csv", "subunits.csv", "combat.csv", "offers.csv"})
+	for (const char* file : {"core.csv", "subunits.csv", "combat.csv", "offers.csv", "economy.csv", "triggers.csv"})
 	{
 		std::ifstream csv(std::filesystem::path(ZORV_DATA) / "localisation" / file, std::ios::binary);
 		joined += std::string(std::istreambuf_iterator<char>(csv), {}) + "\n";
@@ -57,6 +58,19 @@ TEST(CountedTexts, NounsAgreeWithTheirCounts)
 	    {LANGUAGE_ENGLISH, "ASKBUYLICENCEREQDESC", {{"NUM", 1}},
 	     "GER wants to buy a licence to build Y: 1 unit for 10 money in all."},
 	    {3, "ASKBUYLICENCEREQDESC", {{"NUM", 4}}, "GER moechte eine Lizenz fuer Y kaufen: 4 Einheiten fuer insgesamt 10 Geld."},
+	    // The production distribution's tooltips and the faction size condition.
+	    {LANGUAGE_ENGLISH, "DCG_TROOPS_GOODS", {{"TROOPS", 1}}, "Of which 5% for 1 brigade"},
+	    {3, "DCG_TROOPS_GOODS", {{"TROOPS", 12}}, "Davon 5% fuer 12 Brigaden"},
+	    {LANGUAGE_ENGLISH, "DCG_UPGRADE", {{"UNITS", 1}}, "Upgrading 1 unit needs 5 IC"},
+	    {2, "DCG_UPGRADE", {{"UNITS", 2}}, "Modernisation de 2 unites : 5 IC"},
+	    {LANGUAGE_ENGLISH, "DCG_RESEARCH", {{"COUNT", 1}},
+	     "Research points per day: 2.50 over 1 project (80% of full speed)"},
+	    {LANGUAGE_ENGLISH, "DCG_RESEARCH", {{"COUNT", 4}},
+	     "Research points per day: 2.50 over 4 projects (80% of full speed)"},
+	    {3, "DCG_RESEARCH", {{"COUNT", 1}}, "Forschungspunkte pro Tag: 2.50 fuer 1 Projekt (80% der vollen Geschwindigkeit)"},
+	    {LANGUAGE_ENGLISH, "IS_NUM_IN_FACTION_TRIGGER", {{"VAL", 1}}, "The faction has at least 1 member\n"},
+	    {LANGUAGE_ENGLISH, "IS_BELOW_NUM_IN_FACTION_TRIGGER", {{"VAL", 3}}, "The faction has fewer than 3 members\n"},
+	    {2, "IS_NUM_IN_FACTION_TRIGGER", {{"VAL", 2}}, "La faction a au moins 2 membres\n"},
 	};
 	for (const auto& c : cases)
 	{
@@ -67,7 +81,8 @@ TEST(CountedTexts, NounsAgreeWithTheirCounts)
 		for (const auto& [name, count] : c.counts)
 			text.AddIntArgument(CString(name), count);
 		for (const auto& argument : std::vector<std::pair<const char*, const char*>>{
-		         {"MEN", "900"}, {"ACTOR", "GER"}, {"UNIT", "X"}, {"TYPE", "Y"}, {"PROV", "Z"}, {"CASH", "10"}})
+		         {"MEN", "900"}, {"ACTOR", "GER"}, {"UNIT", "X"}, {"TYPE", "Y"}, {"PROV", "Z"}, {"CASH", "10"},
+		         {"IC", "5"}, {"SPEED", "2.50"}, {"PERCENT", "80%"}})
 		{
 			const CString name(argument.first);
 			if (std::none_of(c.counts.begin(), c.counts.end(), [&](const auto& count) { return CString(count.first) == name; }))
