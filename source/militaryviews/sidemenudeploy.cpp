@@ -157,7 +157,7 @@ CDeploymentEntry::CDeploymentEntry(CSideMenuHost* owner, CSideMenuDeploy* menu, 
 	TWindow* row = GetRowWindow();
 	if (deployment == nullptr || row == nullptr)
 		return;
-	SetText(row, "name", deployment->GetName());
+	SetFittedRowText(row, "name", deployment->GetName());
 	const CUnit* unit = IsUnitDeployment(*deployment) ? deployment->GetUnit() : nullptr;
 	if (unit != nullptr)
 	{
@@ -209,9 +209,9 @@ CDeploymentTargetEntry::CDeploymentTargetEntry(CSideMenuHost* owner, CSideMenuDe
 	m_Target.Set(target);
 	if (TWindow* row = GetRowWindow(); row != nullptr && target != nullptr)
 	{
-		SetText(row, "name", target->GetName());
+		SetFittedRowText(row, "name", target->GetName());
 		const CProvince* location = target->GetLocationProvince();
-		SetText(row, "location", location != nullptr ? location->GetSelectableName() : CString());
+		SetFittedRowText(row, "location", location != nullptr ? location->GetSelectableName() : CString());
 		SetCounter(*target);
 	}
 	CheckTarget();

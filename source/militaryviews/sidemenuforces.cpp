@@ -13,6 +13,7 @@
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "map/unitbaseprovince.h"
+#include "militaryviews/unitpanelentry.h"
 #include "units/unit.h"
 
 #include <cstdint>
@@ -73,9 +74,10 @@ void CBrowserUnitRow::Build(CSideMenuHost* owner, TWindow* row, CUnit* unit, CBu
 		m_pSelect->Attach(select);
 	if (unit == nullptr)
 		return;
-	SideMenuForcesSetText(row, "name", unit->GetName());
+	// A long name or place ends in "..." within the row.
+	SetFittedRowText(row, "name", unit->GetName());
 	const CProvince* location = unit->GetLocationProvince();
-	SideMenuForcesSetText(row, "location", location != nullptr ? location->GetSelectableName() : CString());
+	SetFittedRowText(row, "location", location != nullptr ? location->GetSelectableName() : CString());
 	// A counter picture the graphics lack leaves the icon as its type made it.
 	const CString sprite = CString(CKyvBitmapFont::COUNTER_SPRITE_PREFIX) + unit->GetVisibleTypeName();
 	const CKyvGraphics* graphics = owner != nullptr ? owner->GetGraphics() : nullptr;
@@ -187,7 +189,7 @@ TBaseBrowserEntry<Base>::TBaseBrowserEntry(CSideMenuHost* owner, CSideMenuForces
     : Base(owner, menu, CString(ROW_TYPE)), m_pProvince(province)
 {
 	TWindow* row = this->GetRowWindow();
-	SideMenuForcesSetText(row, "name", province != nullptr ? province->GetSelectableName() : CString());
+	SetFittedRowText(row, "name", province != nullptr ? province->GetSelectableName() : CString());
 	SideMenuForcesSetText(row, "size", FormatBaseSize(province, air));
 }
 

@@ -11,6 +11,7 @@
 #include "gui/listbox.h"
 #include "gui/positiontype.h"
 #include "gui/textbox.h"
+#include "gui/textobject.h"
 #include "gui/window.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
@@ -49,11 +50,38 @@ protected:
 		                                                      : nullptr;
 		return box != nullptr ? box->GetText() : CString("(none)");
 	}
+	// The whole name of the row's unit or base province.
+	static std::string FullName(CStandardlistboxItem* row)
+	{
+		if (const CUnit* unit = UnitOf(row))
+			return unit->GetName().GetStdString();
+		if (auto* naval = dynamic_cast<CNavalBaseBrowserEntry*>(row); naval != nullptr && naval->GetProvince() != nullptr)
+			return naval->GetProvince()->GetSelectableName().GetStdString();
+		if (auto* air = dynamic_cast<CAirBaseBrowserEntry*>(row); air != nullptr && air->GetProvince() != nullptr)
+			return air->GetProvince()->GetSelectableName().GetStdString();
+		return Text(row, "name").GetStdString();
+	}
+	// The rows' names, each checked to stand within its box: a name too long for it shows
+	// its start and "...", and counts here as the whole name.
+	static std::string ShownName(CStandardlistboxItem* row)
+	{
+		const CInstantTextBox* box = row->GetRowWindow() != nullptr ? row->GetRowWindow()->GetInstantTextBox(CString("name"))
+		                                                            : nullptr;
+		if (box == nullptr || box->GetTextObject() == nullptr)
+			return "(none)";
+		const std::string shown = box->GetText().GetStdString();
+		EXPECT_LE(box->GetTextObject()->MeasureText(box->GetText()), box->GetTextObject()->GetBoxWidth()) << shown;
+		const std::string full = FullName(row);
+		if (shown != full && shown.size() >= 3 && shown.compare(shown.size() - 3, 3, "...") == 0 &&
+		    full.compare(0, shown.size() - 3, shown, 0, shown.size() - 3) == 0)
+			return full;
+		return shown;
+	}
 	std::vector<std::string> Names(int index)
 	{
 		std::vector<std::string> names;
 		for (CStandardlistboxItem* row : Rows(index))
-			names.push_back(Text(row, "name").GetStdString());
+			names.push_back(ShownName(row));
 		return names;
 	}
 	static CUnit* UnitOf(CStandardlistboxItem* row)
@@ -225,6 +253,20 @@ TEST_F(SideMenus, TheNavalAndAirMenusListEachBaseWithItsLevelAndTheUnitsBasedThe
 	EXPECT_EQ(Names(3), names);
 	EXPECT_EQ(Text(Rows(3)[0], "size"), CString("3.00/3"));
 	EXPECT_NE(dynamic_cast<CAirUnitBrowserEntry*>(Rows(3)[1]), nullptr);
+	// A name too long for its row ends in "..." within it, its place below it whole.
+	CUnit* wing = UnitOf(Rows(3)[1]);
+	ASSERT_NE(wing, nullptr);
+	wing->SetName(CString("Zerstoerergeschwader 76 Horst Wessel"));
+	Screen().ToggleSideMenu(3);
+	Screen().ToggleSideMenu(3);
+	m_pFixture->RunFrames(1);
+	CStandardlistboxItem* row = RowOf(3, wing);
+	ASSERT_NE(row, nullptr);
+	const std::string shown = Text(row, "name").GetStdString();
+	ASSERT_GE(shown.size(), 4u) << shown;
+	EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+	EXPECT_EQ(ShownName(row), "Zerstoerergeschwader 76 Horst Wessel");
+	EXPECT_EQ(Text(row, "location"), berlin->GetSelectableName());
 }
 
 TEST(SideMenuBaseSize, TheCurrentLevelIsCutToTwoDecimalsAndTheMaximumToAWholeNumber)
