@@ -58,6 +58,11 @@ std::string MappingFlags(const void* address)
 	}
 	return "";
 }
+
+// A block asked for while the program starts, before any test runs: the test below looks at
+// where it lies, whichever tests ran before it (the later blocks of a long run come from
+// wherever the tests before left free room).
+void* const g_StartupBlock = std::malloc(48);
 } // namespace
 #endif
 
@@ -68,10 +73,8 @@ TEST(Allocator, TheFirstBlocksLieInMemoryAdvisedForLargePages)
 #if defined(ZORV_WITH_MIMALLOC)
 	if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
 		GTEST_SKIP() << "the kernel has no transparent large pages";
-	void* block = std::malloc(48);
-	ASSERT_NE(block, nullptr);
-	const std::string flags = MappingFlags(block);
-	std::free(block);
+	ASSERT_NE(g_StartupBlock, nullptr);
+	const std::string flags = MappingFlags(g_StartupBlock);
 	ASSERT_FALSE(flags.empty());
 	EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
 #else
