@@ -1197,11 +1197,85 @@ end
 -- each order would go to the kind the army lacks most, the same all year.
 AIEconomy.QUEUE_DEPTH = 3
 
+-- Officers beyond the cap: a destroyed division leaves the officers of the strength it
+-- still had with its country, and the need falls with the army, so a country that lost
+-- its army stands far above its cap with officers that lead nobody (France, its army
+-- gone in the sample year: 1,219 officers for a need of 410). The leadership trains no
+-- more of them (AIEconomy.OfficerShare); the production minister rebuilds the army they
+-- can lead. While the officers stand more than OFFICER_SURPLUS (a tenth) above the cap
+-- times the need of the units and of those queued (which take their officers when they
+-- are done), and the manpower pays a division, the minister orders the cheapest division
+-- its technologies allow (the most officers back at work for the IC, and the soonest),
+-- past the queue's depth and the upkeep's share, one a day until the queue holds what the
+-- surplus leads; and while the officers stand above that mark over the units alone, it
+-- keeps the first division of the queue at its head, where the slider pays it first.
+AIEconomy.OFFICER_SURPLUS = 0.1
+
+-- Whether the officers call for another division: officers, the units' need, the cap (the
+-- most of the officer ratio that counts) and the need of the units queued.
+function AIEconomy.OfficersWantDivision(officers, needed, cap, queuedNeed)
+	return cap > 0 and officers > cap * (math.max(needed, 0) + math.max(queuedNeed, 0)) * (1 + AIEconomy.OFFICER_SURPLUS)
+end
+
+-- The officers the units of the production queue need once done, and the first land
+-- unit of the queue when another unit (not a building) stands before it (else nil).
+local function QueuedOfficers(country)
+	local need, unitAhead, landSeen, behind = 0, false, false, nil
+	for construction in country:GetConstructions() do
+		if construction:IsMilitary() then
+			local military = construction:GetMilitary()
+			for brigade in military:GetBrigades() do
+				need = need + brigade:GetType():GetOfficers():Get() * construction:GetSize()
+			end
+			if military:IsLand() and not landSeen then
+				landSeen = true
+				behind = unitAhead and construction or nil
+			end
+			unitAhead = true
+		elseif construction:IsConvoy() then
+			unitAhead = true
+		end
+	end
+	return need, behind
+end
+
 -- A new unit of the kind the mix wants most, while the queue asks less than its depth
 -- (productionIC is what the slider can pay) and the manpower the country may still spend
 -- pays the unit: the command takes its manpower at once. One order a day.
+-- Orders a unit of the kind of this index where its branch is built, while the manpower
+-- the country may still spend pays it.
+local function PostUnitOrder(ai, country, tag, notes, chosen, manpower)
+	if country:GetManpower():Get() < manpower then
+		return
+	end
+	local province = BuildProvince(country, AIEconomy.UNIT_KINDS[chosen].branch)
+	if province == nil then
+		return
+	end
+	local list = SubUnitList()
+	for _, definition in ipairs(KindTypes()[chosen]) do
+		SubUnitList.Append(list, definition)
+	end
+	notes.unit = AIEconomy.UNIT_KINDS[chosen].name
+	ai:Post(CConstructUnitCommand(tag, list, province:GetProvinceID(), 1, false, CNullTag(), CID()))
+end
+
 local function OrderUnit(ai, country, tag, notes, productionIC)
-	if country:GetProductionNeededFloat(CDistributionSetting._PRODUCTION_PRODUCTION_) >=
+	-- Officers beyond the cap (see AIEconomy.OFFICER_SURPLUS): the first division of the
+	-- queue goes to its head, and while the units queued leave a surplus, another is
+	-- ordered below.
+	local officers, officersNeeded, cap = country:GetOfficersFloat(), country:GetOfficersNeeded(),
+		country:GetMaxOfficerRatioFloat()
+	local forOfficers = false
+	if AIEconomy.OfficersWantDivision(officers, officersNeeded, cap, 0) then
+		local queuedNeed, landBehind = QueuedOfficers(country)
+		if landBehind ~= nil then
+			notes.divisionFirst = true
+			ai:Post(CChangePriorityCommand(tag, landBehind:GetID(), -2))
+		end
+		forOfficers = AIEconomy.OfficersWantDivision(officers, officersNeeded, cap, queuedNeed)
+	end
+	if not forOfficers and country:GetProductionNeededFloat(CDistributionSetting._PRODUCTION_PRODUCTION_) >=
 		productionIC * AIEconomy.QUEUE_DEPTH then
 		return
 	end
@@ -1233,6 +1307,25 @@ local function OrderUnit(ai, country, tag, notes, productionIC)
 				types[index][#types[index] + 1] = definition:GetIndex()
 				costs[index] = costs[index] + definition:GetBuildCostIC():Get()
 			end
+		end
+	end
+	-- The surplus of officers orders the cheapest division, past the queue's depth and
+	-- the upkeep's share.
+	if forOfficers then
+		local cheapest = nil
+		for index, kind in ipairs(AIEconomy.UNIT_KINDS) do
+			if allowed[index] and kind.branch == "land" and (cheapest == nil or costs[index] < costs[cheapest]) then
+				cheapest = index
+			end
+		end
+		if cheapest ~= nil then
+			notes.forOfficers = true
+			PostUnitOrder(ai, country, tag, notes, cheapest, manpower[cheapest])
+			return
+		end
+		if country:GetProductionNeededFloat(CDistributionSetting._PRODUCTION_PRODUCTION_) >=
+			productionIC * AIEconomy.QUEUE_DEPTH then
+			return
 		end
 	end
 	local built = AIEconomy.UnitCounts(types, function(type)
@@ -1269,19 +1362,9 @@ local function OrderUnit(ai, country, tag, notes, productionIC)
 	end
 	local mix = AIEconomy.UnitMix(front, seaZones, wantsAir and airBases or 0, wanted)
 	local chosen = AIEconomy.NextUnitKind(mix, have, inQueue)
-	if chosen == nil or country:GetManpower():Get() < manpower[chosen] then
-		return
+	if chosen ~= nil then
+		PostUnitOrder(ai, country, tag, notes, chosen, manpower[chosen])
 	end
-	local province = BuildProvince(country, AIEconomy.UNIT_KINDS[chosen].branch)
-	if province == nil then
-		return
-	end
-	local list = SubUnitList()
-	for _, definition in ipairs(kinds[chosen]) do
-		SubUnitList.Append(list, definition)
-	end
-	notes.unit = AIEconomy.UNIT_KINDS[chosen].name
-	ai:Post(CConstructUnitCommand(tag, list, province:GetProvinceID(), 1, false, CNullTag(), CID()))
 end
 
 -- The building types of the building kinds (made on first use, as the sub-unit types).

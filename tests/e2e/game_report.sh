@@ -76,12 +76,12 @@ resume)
     || fail "no stock row for Germany"
   ;;
 gone)
-  # A country that leaves the game (in seed 7 the Eastern War ends with the Soviet Union
-  # annexed) is marked "(gone)" in its rows: every country the report lists holds land in
+  # A country that leaves the game (in seed 8 the Eastern War ends with Germany annexed)
+  # is marked "(gone)" in its rows: every country the report lists holds land in
   # the save of the report's day, or is marked, or is the rebels (who never hold land).
   # The mark of a year's end is saved with the year's mark: a game loaded after it
   # reports that year as the straight one.
-  run --days 366 --seed 7 --play USA --data game --report straight.txt --save y366.sav
+  run --days 366 --seed 8 --play USA --data game --report straight.txt --save y366.sav
   [ $status -eq 0 ] && [ -s "$work/straight.txt" ] || fail "exit code $status: $(cat "$work/err.txt")"
   gone=0
   while IFS= read -r row; do
@@ -106,7 +106,7 @@ gone)
   # The four tables of a section mark the same countries.
   awk '/^== / {s = $0} /\(gone\) / {n[s]++} END {for (k in n) if (n[k] % 4) bad = 1; exit bad}' "$work/straight.txt" \
     && pass "each table of a section marks the country" || fail "the tables of a section differ in their marks"
-  run --load y366.sav --days 1 --seed 7 --data game --report loaded.txt
+  run --load y366.sav --days 1 --seed 8 --data game --report loaded.txt
   year() { awk '/^== Year 1936,/ {y = 1} y && /^== / && !/^== Year 1936,/ {exit} y' "$1"; }
   [ $status -eq 0 ] && [ -n "$(year "$work/loaded.txt")" ] && [ "$(year "$work/straight.txt")" = "$(year "$work/loaded.txt")" ] \
     && pass "loaded after the year's end: the year's section and its marks as the straight game's" \

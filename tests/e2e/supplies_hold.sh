@@ -13,7 +13,11 @@
 #     on no more than 2 days of the year to stand above it (a country whose army is lost
 #     keeps the officers it had, but gains none). The lines show each country's officer
 #     ratio at the year's end (above the cap only where divisions were lost: a destroyed
-#     division takes the officers of the strength it still had, a destroyed brigade none).
+#     division takes the officers of the strength it still had, a destroyed brigade none);
+#   - the army rebuilt: a computer country whose officers stand above 110% of the cap and
+#     that has the manpower for a division (3) has a land unit first among the units of its
+#     production queue within 2 days (France, its army lost in August, has its division at
+#     the head of the queue at the year's end and done in January).
 #
 # Usage: supplies_hold.sh ZORV DATA
 set -u
@@ -42,11 +46,24 @@ function BalanceProductionSliders(ai, tag, level)
 	for technology in CTechnologyDataBase.GetTechnologies() do
 		levels = levels + status:GetLevel(technology)
 	end
-	TestedLog:write(string.format("%s %d %.3f %d %.3f %d %.1f %.3f %d %.3f %d\n", tag, country:IsAtWar() and 1 or 0,
+	-- The production queue's units: 1 when a land unit comes first among them, 0 when
+	-- another does, -1 when none is queued.
+	local landFirst = -1
+	for construction in country:GetConstructions() do
+		if construction:IsMilitary() then
+			landFirst = construction:GetMilitary():IsLand() and 1 or 0
+			break
+		elseif construction:IsConvoy() then
+			landFirst = 0
+			break
+		end
+	end
+	TestedLog:write(string.format("%s %d %.3f %d %.3f %d %.1f %.3f %d %.3f %d %.1f %d\n", tag, country:IsAtWar() and 1 or 0,
 		country:GetPool():GetFloat(CGoodsPool._SUPPLIES_), levels, country:GetOfficersFloat(),
 		country:GetOfficersNeeded(), country:GetMaxOfficerRatioFloat(),
 		country:GetLeadershipShareFloat(CDistributionSetting._LEADERSHIP_NCO_), country:GetTotalIC(),
-		country:GetUnitsDailyDrawFloat(CGoodsPool._SUPPLIES_), CCurrentGameState.GetCurrentDate():GetTotalDays()))
+		country:GetUnitsDailyDrawFloat(CGoodsPool._SUPPLIES_), CCurrentGameState.GetCurrentDate():GetTotalDays(),
+		country:GetManpower():Get(), landFirst))
 	TestedLog:flush()
 end
 LUA
@@ -67,12 +84,15 @@ for seed in 7 8 9; do
       if ($5 > 1.1 * $7 * $6 && $8 > 0) { nco[tag]++; if (nco[tag] > ncoLongest[tag]) ncoLongest[tag] = nco[tag] } else nco[tag] = 0
       if ((tag in officers) && $5 > officers[tag] + 0.01 && $5 > 1.1 * $7 * $6) grew[tag]++
       officers[tag] = $5
+      # Officers above 110% of the cap, and the manpower for a division (3): a land unit
+      # must come first in the production queue.
+      if ($6 > 0 && $5 > 1.1 * $7 * $6 && $12 >= 3 && $13 != 1) { idle[tag]++; if (idle[tag] > idleLongest[tag]) idleLongest[tag] = idle[tag] } else idle[tag] = 0
       ratio[tag] = ($6 > 0) ? $5 / $6 : 1
     }
     END {
       for (tag in seen)
-        printf "%s empty=%d levels=%d nco=%d held=%d grew=%d ratio=%.2f\n", tag, longest[tag] + 0, last[tag] - first[tag],
-          ncoLongest[tag] + 0, (lastDay[tag] == final) ? 1 : 0, grew[tag] + 0, ratio[tag]
+        printf "%s empty=%d levels=%d nco=%d held=%d grew=%d ratio=%.2f idle=%d\n", tag, longest[tag] + 0, last[tag] - first[tag],
+          ncoLongest[tag] + 0, (lastDay[tag] == final) ? 1 : 0, grew[tag] + 0, ratio[tag], idleLongest[tag] + 0
     }' "$work/game/logs/economy_days.txt" | sort)
   echo "$report" | sed "s/^/  seed $seed: /"
   [ "$(echo "$report" | wc -l)" -ge 4 ] && pass "seed $seed: four computer countries or more counted" \
@@ -89,6 +109,9 @@ for seed in 7 8 9; do
   echo "$report" | awk '{ split($6, g, "="); if (g[2] > 2) bad = bad " " $1 } END { exit bad != "" }' \
     && pass "seed $seed: officers grew above 110% of the cap on no more than 2 days" \
     || fail "seed $seed: officers grew above the cap: $(echo "$report" | tr '\n' ';')"
+  echo "$report" | awk '{ split($8, i, "="); if (i[2] > 2) bad = bad " " $1 } END { exit bad != "" }' \
+    && pass "seed $seed: a country with officers above 110% of the cap and the manpower rebuilds its army within 2 days" \
+    || fail "seed $seed: officers above the cap and no division first in the queue: $(echo "$report" | tr '\n' ';')"
 done
 
 [ $failures -eq 0 ] && echo "supplies_hold: all passed" || echo "supplies_hold: $failures failed"

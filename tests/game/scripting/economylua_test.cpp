@@ -343,6 +343,33 @@ TEST_F(EconomyLua, LeadershipGoesToResearchAndOfficersStopAtTheCap)
 	for (const SOfficerCase& entry : officers)
 		EXPECT_NEAR(lua.Number(entry.m_Call), entry.m_Share, 1e-9) << entry.m_What;
 
+	// Officers beyond a tenth above the cap times the need of the units and of those
+	// queued call for a division (France with its army gone: 1,219 officers, a need of
+	// 410, the cap 2); the units queued take their share of the surplus.
+	ASSERT_EQ(lua.Number("AIEconomy.OFFICER_SURPLUS"), 0.1);
+	struct SSurplusCase
+	{
+		const char* m_Call;
+		bool m_Wanted;
+		const char* m_What;
+	};
+	const SSurplusCase surplus[] = {
+	    {"AIEconomy.OfficersWantDivision(1219, 410, 2, 0)", true, "the army gone, nothing queued"},
+	    {"AIEconomy.OfficersWantDivision(1219, 410, 2, 100)", true, "one brigade queued: still a surplus"},
+	    {"AIEconomy.OfficersWantDivision(1219, 410, 2, 200)", false, "a division of two brigades queued leads it"},
+	    {"AIEconomy.OfficersWantDivision(2200, 1000, 2, 0)", false, "a tenth above the cap: no surplus yet"},
+	    {"AIEconomy.OfficersWantDivision(2201, 1000, 2, 0)", true, "just beyond a tenth above the cap"},
+	    {"AIEconomy.OfficersWantDivision(2000, 1000, 2, 0)", false, "at the cap"},
+	    {"AIEconomy.OfficersWantDivision(500, 0, 2, 0)", true, "officers and no unit at all"},
+	    {"AIEconomy.OfficersWantDivision(0, 0, 2, 0)", false, "neither officers nor units"},
+	    {"AIEconomy.OfficersWantDivision(5000, 1000, 0, 0)", false, "no cap"},
+	};
+	for (const SSurplusCase& entry : surplus)
+	{
+		ASSERT_EQ(lua.Run(std::string("wanted = ") + entry.m_Call), "") << entry.m_What;
+		EXPECT_EQ(lua.Number("wanted and 1 or 0"), entry.m_Wanted ? 1 : 0) << entry.m_What;
+	}
+
 	// Diplomacy 2 while the influence lies below its reserve (30), 0.5 above; espionage 0.5
 	// at peace, 1 at war; research as the script sets it; the officers' weight is 0 (they
 	// take their share first).
