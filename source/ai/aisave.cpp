@@ -23,11 +23,6 @@
 
 namespace
 {
-int Key(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 void ReadIntVector(CReader& reader, std::vector<int>& values)
 {
 	CList<int> list;
@@ -56,8 +51,8 @@ public:
 	CProvinceScore(int province, int score) : m_Province(province), m_Score(score) {}
 	void Write(CWriter& writer) const override
 	{
-		writer.WriteInt(Key("province"), m_Province);
-		writer.WriteInt(Key("score"), m_Score);
+		writer.WriteInt(GetOrAddKeywordId("province"), m_Province);
+		writer.WriteInt(GetOrAddKeywordId("score"), m_Score);
 	}
 	void ReadToken(CReader& reader, int key) override
 	{
@@ -127,42 +122,42 @@ private:
 
 void CKyvAIState::Write(CWriter& writer) const
 {
-	writer.WriteString(Key("tag"), m_Tag);
-	writer.WriteBool(Key("first_pass"), m_FirstPassDone);
-	writer.WriteBool(Key("hierarchy_pending"), m_HierarchyPending);
-	writer.WriteBool(Key("leaders_assigned"), m_LeadersAssigned);
-	writer.WriteBool(Key("stances_settled"), m_StancesSettled);
-	writer.WriteBool(Key("counts_filled"), m_CountsFilled);
-	writer.WriteBool(Key("replan"), m_ReplanNeeded);
-	writer.WriteIntVector(Key("rejected_areas"), m_RejectedAreas);
-	writer.WriteIntVector(Key("allied_objectives"), m_AlliedObjectives);
-	writer.WriteIntVector(Key("airborne_targets"), m_AirborneTargets);
+	writer.WriteString(GetOrAddKeywordId("tag"), m_Tag);
+	writer.WriteBool(GetOrAddKeywordId("first_pass"), m_FirstPassDone);
+	writer.WriteBool(GetOrAddKeywordId("hierarchy_pending"), m_HierarchyPending);
+	writer.WriteBool(GetOrAddKeywordId("leaders_assigned"), m_LeadersAssigned);
+	writer.WriteBool(GetOrAddKeywordId("stances_settled"), m_StancesSettled);
+	writer.WriteBool(GetOrAddKeywordId("counts_filled"), m_CountsFilled);
+	writer.WriteBool(GetOrAddKeywordId("replan"), m_ReplanNeeded);
+	writer.WriteIntVector(GetOrAddKeywordId("rejected_areas"), m_RejectedAreas);
+	writer.WriteIntVector(GetOrAddKeywordId("allied_objectives"), m_AlliedObjectives);
+	writer.WriteIntVector(GetOrAddKeywordId("airborne_targets"), m_AirborneTargets);
 	for (const auto& [province, score] : m_EnemyBases)
-		writer.WriteKeyedObject(Key("enemy_base"), CProvinceScore(province, score));
-	writer.WriteIntVector(Key("minister_countdowns"), m_MinisterCountdowns);
-	writer.WriteFloat(Key("desperation"), m_Desperation);
-	writer.WriteInt(Key("tech_day"), m_TechDay);
-	writer.WriteBool(Key("tech_first"), m_TechFirst);
-	writer.WriteBool(Key("tech_second"), m_TechSecond);
-	writer.WriteFloatVector(Key("tech_modifiers"), m_TechModifiers);
-	writer.WriteFloatVector(Key("folder_modifiers"), m_FolderModifiers);
-	writer.WriteBool(Key("foreign_skip"), m_ForeignSkip);
-	writer.WriteFloat(Key("proposal_score"), m_ProposalScore);
+		writer.WriteKeyedObject(GetOrAddKeywordId("enemy_base"), CProvinceScore(province, score));
+	writer.WriteIntVector(GetOrAddKeywordId("minister_countdowns"), m_MinisterCountdowns);
+	writer.WriteFloat(GetOrAddKeywordId("desperation"), m_Desperation);
+	writer.WriteInt(GetOrAddKeywordId("tech_day"), m_TechDay);
+	writer.WriteBool(GetOrAddKeywordId("tech_first"), m_TechFirst);
+	writer.WriteBool(GetOrAddKeywordId("tech_second"), m_TechSecond);
+	writer.WriteFloatVector(GetOrAddKeywordId("tech_modifiers"), m_TechModifiers);
+	writer.WriteFloatVector(GetOrAddKeywordId("folder_modifiers"), m_FolderModifiers);
+	writer.WriteBool(GetOrAddKeywordId("foreign_skip"), m_ForeignSkip);
+	writer.WriteFloat(GetOrAddKeywordId("proposal_score"), m_ProposalScore);
 	if (!m_WarTarget.IsEmpty())
-		writer.WriteString(Key("war_target"), m_WarTarget);
-	writer.WriteFloat(Key("war_score"), m_WarTargetScore);
+		writer.WriteString(GetOrAddKeywordId("war_target"), m_WarTarget);
+	writer.WriteFloat(GetOrAddKeywordId("war_score"), m_WarTargetScore);
 	if (m_pProposal != nullptr)
 	{
 		CDiplomaticAction* proposal = m_pProposal;
-		writer.WriteKeyedObject(Key("proposal"), CProposalBlock(proposal));
+		writer.WriteKeyedObject(GetOrAddKeywordId("proposal"), CProposalBlock(proposal));
 	}
 	for (const CAIPlannerState& planner : m_Planners)
-		writer.WriteKeyedObject(Key("planner"), planner);
-	writer.WriteIntVector(Key("unit_ai"), m_UnitMarks);
+		writer.WriteKeyedObject(GetOrAddKeywordId("planner"), planner);
+	writer.WriteIntVector(GetOrAddKeywordId("unit_ai"), m_UnitMarks);
 	for (const CAIPlannerState& invasion : m_Invasions)
-		writer.WriteKeyedObject(Key("invasion"), invasion);
+		writer.WriteKeyedObject(GetOrAddKeywordId("invasion"), invasion);
 	if (!m_InvasionTargets.empty())
-		writer.WriteIntVector(Key("invasion_targets"), m_InvasionTargets);
+		writer.WriteIntVector(GetOrAddKeywordId("invasion_targets"), m_InvasionTargets);
 }
 
 void CKyvAIState::ReadToken(CReader& reader, int key)
@@ -243,7 +238,7 @@ void CKyvAIState::ReadToken(CReader& reader, int key)
 void CAIPlannerState::Write(CWriter& writer) const
 {
 	for (const auto& [name, values] : m_Values)
-		writer.WriteIntVector(Key(name.GetCharPtr()), values);
+		writer.WriteIntVector(GetOrAddKeywordId(name.GetCharPtr()), values);
 }
 
 void CAIPlannerState::ReadToken(CReader& reader, int key)
@@ -292,13 +287,13 @@ void CComputerPlayersState::Write(CWriter& writer) const
 {
 	if (m_HasRandom)
 	{
-		writer.WriteString(Key("seed"), CString(std::to_string(m_Seed).c_str()));
-		writer.WriteString(Key("draws"), CString(std::to_string(m_Draws).c_str()));
+		writer.WriteString(GetOrAddKeywordId("seed"), CString(std::to_string(m_Seed).c_str()));
+		writer.WriteString(GetOrAddKeywordId("draws"), CString(std::to_string(m_Draws).c_str()));
 	}
 	if (!m_IdCounter.IsNull())
-		writer.WriteId(Key("id_counter"), m_IdCounter);
+		writer.WriteId(GetOrAddKeywordId("id_counter"), m_IdCounter);
 	for (const std::unique_ptr<CKyvAIState>& country : m_Countries)
-		writer.WriteKeyedObject(Key("country"), *country);
+		writer.WriteKeyedObject(GetOrAddKeywordId("country"), *country);
 }
 
 void CComputerPlayersState::ReadToken(CReader& reader, int key)

@@ -19,14 +19,9 @@
 
 namespace
 {
-int OrderKeyword(const char* name)
-{
-	return GetKeywordId(CString(name));
-}
-
 int CurrentOrderType(const CUnit& unit)
 {
-	static const int none = OrderKeyword("none");
+	static const int none = GetOrAddKeywordId("none");
 	const COrder* order = unit.GetOrder();
 	return order != nullptr ? order->GetOrderType() : none;
 }
@@ -79,7 +74,7 @@ CProvince* CKyvAI::GetUnitDestination(const CUnit* unit) const
 
 CProvince* CKyvAI::GetUnitTarget(const CUnit* unit) const
 {
-	static const int supportAttack = OrderKeyword("support_attack");
+	static const int supportAttack = GetOrAddKeywordId("support_attack");
 	if (unit == nullptr || CurrentOrderType(*unit) == supportAttack)
 		return nullptr;
 	return GetUnitDestination(unit);
@@ -87,8 +82,8 @@ CProvince* CKyvAI::GetUnitTarget(const CUnit* unit) const
 
 bool CKyvAI::HasOwnMoveTarget(const CUnit* unit) const
 {
-	static const int supportAttack = OrderKeyword("support_attack");
-	static const int carrierProtection = OrderKeyword("carrier_protection");
+	static const int supportAttack = GetOrAddKeywordId("support_attack");
+	static const int carrierProtection = GetOrAddKeywordId("carrier_protection");
 	if (unit == nullptr)
 		return false;
 	if (unit->GetAITargetProvince() != 0)
@@ -141,7 +136,7 @@ void CKyvAI::MoveUnit(CUnit* unit, int provinceId, unsigned flags, CAIAgent* age
 		return;
 	if (safe && ShouldRedeployStrategically(unit, provinceId))
 	{
-		IssueOrder(OrderKeyword("strategic_redeployment"), unit, provinceId, agent);
+		IssueOrder(GetOrAddKeywordId("strategic_redeployment"), unit, provinceId, agent);
 		return;
 	}
 	PostCommand(std::make_unique<CMoveCommand>(unit, provinceId, true, safe, avoid));
@@ -150,7 +145,7 @@ void CKyvAI::MoveUnit(CUnit* unit, int provinceId, unsigned flags, CAIAgent* age
 
 void CKyvAI::CancelMovement(CUnit* unit)
 {
-	static const int none = OrderKeyword("none");
+	static const int none = GetOrAddKeywordId("none");
 	if (unit == nullptr)
 		return;
 	if (CurrentOrderType(*unit) != none)
@@ -165,8 +160,8 @@ void CKyvAI::SetOrder(const SOrderRequest& order)
 	CUnit* unit = order.unit;
 	const int target = order.province;
 	const CKyvDate& start = order.start;
-	static const int invasion = OrderKeyword("invasion");
-	static const int supportAttack = OrderKeyword("support_attack");
+	static const int invasion = GetOrAddKeywordId("invasion");
+	static const int supportAttack = GetOrAddKeywordId("support_attack");
 	// An invasion changes what every theatre has to plan with, whether or not this
 	// unit can take it: every top agent plans again.
 	if (orderType == invasion)

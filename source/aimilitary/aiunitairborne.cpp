@@ -79,8 +79,8 @@ bool CAIUnit::ProcessAirborneOperations()
 	CCountry* country = GetCountry();
 	if (pairsWanted == 0 || GetTopUnit() == nullptr || country == nullptr || m_pAI == nullptr)
 		return false;
-	const int rebase = Keyword("rebase_air");
-	const int paradrop = Keyword("paradrop_mission");
+	const int rebase = GetOrAddKeywordId("rebase_air");
+	const int paradrop = GetOrAddKeywordId("paradrop_mission");
 	PairAirborneTargets(*country, pairsWanted);
 	bool ordered = StageAirborneArmies(*country);
 	ordered = FerryAirborneArmies(*country, rebase, paradrop) || ordered;

@@ -80,11 +80,6 @@ inline float FleetValue(const CUnit& fleet)
 	return value;
 }
 
-inline int Keyword(const char* name)
-{
-	return GetKeywordId(CString(name));
-}
-
 // A keyword id kept between calls (a static at the place of use), looked up again only
 // when the keyword table changed since: the hourly passes need no hash lookup and no
 // text copy for their order types.
@@ -100,7 +95,7 @@ struct SKeptKeyword
 		const uint32_t now = GetKeywordTableChanges();
 		if (!known || now != changes)
 		{
-			id = Keyword(name);
+			id = GetOrAddKeywordId(name);
 			changes = now;
 			known = true;
 		}

@@ -145,13 +145,13 @@ bool CAIUnit::DispatchLoadedNavy(CNavy* fleet)
 			return false;
 	}
 
-	int type = Keyword("transport");
+	int type = GetOrAddKeywordId("transport");
 	CProvince* target = debark;
 	if (landing)
 	{
 		if (plan.GetNavalStance() == 0 || !EscortLandingFleet(*fleet))
 			return false;
-		type = Keyword("invasion");
+		type = GetOrAddKeywordId("invasion");
 		if (m_InvasionTargets.Find(debark) == nullptr)
 			m_InvasionTargets.AddTail(debark);
 	}
@@ -174,7 +174,7 @@ CAIUnit::SBoarding CAIUnit::CountBoarding(const CProvince& embark, const CProvin
 	    defines != nullptr
 	        ? static_cast<float>(defines->GetMilitaryValue(CDefines::STRAT_REDEP_BASE_SPEED).GetRaw()) / 1000.0f
 	        : 0.0f;
-	const int redeployment = Keyword("strategic_redeployment");
+	const int redeployment = GetOrAddKeywordId("strategic_redeployment");
 	for (CArmy* army : m_Armies)
 	{
 		if (army == nullptr || army->GetTarget() != debark.GetId())
@@ -216,7 +216,7 @@ CAIUnit::SBoarding CAIUnit::CountBoarding(const CProvince& embark, const CProvin
 // none could be found), false when it waits for the escorts it called.
 bool CAIUnit::EscortLandingFleet(CNavy& fleet)
 {
-	const int joinFleet = Keyword("join_fleet");
+	const int joinFleet = GetOrAddKeywordId("join_fleet");
 	float power = FleetValue(fleet);
 	if (!(m_EnemyNavalPower > 0.0f && m_EnemyNavalPower > 2.0f * power))
 		return true;
@@ -251,8 +251,8 @@ bool CAIUnit::EscortLandingFleet(CNavy& fleet)
 CNavy* CAIUnit::CheapestEscort(const CNavy& fleet, const CProvince& fleetLocation,
                                const std::vector<const CNavy*>& picked) const
 {
-	const int convoyEscort = Keyword("convoy_escort");
-	const int patrol = Keyword("patrol");
+	const int convoyEscort = GetOrAddKeywordId("convoy_escort");
+	const int patrol = GetOrAddKeywordId("patrol");
 	CNavy* best = nullptr;
 	float bestCost = 1000000.0f;
 	for (CNavy* escort : m_Navies)
@@ -291,7 +291,7 @@ void CAIUnit::RedirectToLanding(CProvince& debark, bool hasHQ, int& type, CProvi
 	    GetAreaDivisionCap(area) < CountDivisionsForArea(area, nullptr, true))
 		if (CProvince* landingNear = m_pAI->FindLandingNear(debark))
 		{
-			type = Keyword("invasion");
+			type = GetOrAddKeywordId("invasion");
 			if (m_InvasionTargets.Find(landingNear) == nullptr)
 				m_InvasionTargets.AddTail(landingNear);
 			target = landingNear;

@@ -31,8 +31,8 @@ inline bool IsUnitBusy(const CUnit& unit)
 {
 	if (unit.GetAITargetProvince() > 0)
 		return true;
-	const int supportAttack = Keyword("support_attack");
-	const int carrierProtection = Keyword("carrier_protection");
+	const int supportAttack = GetOrAddKeywordId("support_attack");
+	const int carrierProtection = GetOrAddKeywordId("carrier_protection");
 	const int order = RealOrderType(unit);
 	return order != 0 && order != supportAttack && order != carrierProtection;
 }

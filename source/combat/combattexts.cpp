@@ -6,6 +6,7 @@
 
 #include "combat/combatenvironment.h"
 #include "country/country.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "map/province.h"
 #include "messages/message.h"
@@ -20,11 +21,6 @@
 
 namespace
 {
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
-
 CCountryTag CombatTextsLocalTag()
 {
 	return GetCombatEnvironment().GetPlayerTag();
@@ -37,7 +33,7 @@ CString JoinList(const std::vector<CString>& entries)
 	for (size_t index = 0; index < entries.size(); ++index)
 	{
 		if (index > 0)
-			text += index + 1 == entries.size() ? CString(" ") + Localised("AND") + " " : CString(", ");
+			text += index + 1 == entries.size() ? CString(" ") + PlayerText::Localise("AND") + " " : CString(", ");
 		text += entries[index];
 	}
 	return text;
@@ -113,7 +109,7 @@ CString GetSubUnitListText(const std::vector<CSubUnit*>& subUnits)
 
 CString CCombat::GetSelectableName() const
 {
-	return Localised(m_Bombing ? "BOMBING_OF" : "BATTLE_OF") + " " + SelectableNameOf(GetLocationProvince());
+	return PlayerText::Localise(m_Bombing ? "BOMBING_OF" : "BATTLE_OF") + " " + SelectableNameOf(GetLocationProvince());
 }
 
 CString CCombat::FormatColouredValue(const CString& name, const CFixedPoint& value, const CFixedPoint& factor)
@@ -139,7 +135,7 @@ CString CCombat::GetUnitListText(const CList<CUnit*>& units, int maximum) const
 		if (counter > 0)
 			text += ", ";
 		else if (counter == 0)
-			text += CString(" ") + Localised("AND") + " ";
+			text += CString(" ") + PlayerText::Localise("AND") + " ";
 	};
 	// Returns false once the list has ended.
 	const auto entry = [&](const CCountryTag& owner, const CString& typeName, const CString& name) {
@@ -149,7 +145,7 @@ CString CCombat::GetUnitListText(const CList<CUnit*>& units, int maximum) const
 			text += FirstCharacters(name, 20);
 			if (++entries == maximum)
 			{
-				text += Localised("AND_MORE");
+				text += PlayerText::Localise("AND_MORE");
 				return false;
 			}
 			text += "\n";
@@ -255,7 +251,7 @@ void CCombat::PostStartReport()
 		return;
 	const CProvince* province = GetLocationProvince();
 	CMessageTokens tokens = ToTokens(country);
-	tokens.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")});
+	tokens.push_back({CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_MARS")});
 	tokens.push_back({CString("ATTACKER"), GetUnitCountriesText(m_pAttacker->GetUnits())});
 	tokens.push_back({CString("PROV"), SelectableNameOf(province)});
 	tokens.push_back({CString("DEFENDER"), GetUnitCountriesText(m_pDefender->GetUnits())});
@@ -301,31 +297,31 @@ void CCombat::PostBattleOverMessage(bool attackerLost)
 	const char* type = m_Kind == LAND ? "LANDBATTLEOVER" : m_Kind == AIR ? "AIRBATTLEOVER" : "NAVALBATTLEOVER";
 	if (m_Kind == NAVAL)
 	{
-		tokens.push_back({CString("WINORLOSE"), Localised(localLost ? "YOU_LOST" : "YOU_WON")});
+		tokens.push_back({CString("WINORLOSE"), PlayerText::Localise(localLost ? "YOU_LOST" : "YOU_WON")});
 		if (onSide)
 		{
-			tokens.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")});
+			tokens.push_back({CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_MARS")});
 			tokens.push_back({CString("NAME"), GetSelectableName()});
 		}
-		tokens.push_back({CString("RESULT"), Localised(localLost ? "RESULT_LOSS" : "RESULT_WON")});
+		tokens.push_back({CString("RESULT"), PlayerText::Localise(localLost ? "RESULT_LOSS" : "RESULT_WON")});
 		tokens.push_back({CString("OTHER"), GetUnitCountriesText(other.GetUnits())});
-		tokens.push_back({CString("OTHERRESULT"), Localised(localLost ? "COMBAT_TRIUMPH" : "COMBAT_FLEE")});
+		tokens.push_back({CString("OTHERRESULT"), PlayerText::Localise(localLost ? "COMBAT_TRIUMPH" : "COMBAT_FLEE")});
 		const CString ours = GetSubUnitListText(own.GetSunkShips());
 		const CString theirs = GetSubUnitListText(other.GetSunkShips());
-		tokens.push_back({CString("SHIPS"), ours.IsEmpty() ? Localised("NONE") : ours});
-		tokens.push_back({CString("THEIRSHIP"), theirs.IsEmpty() ? Localised("NONE") : theirs});
+		tokens.push_back({CString("SHIPS"), ours.IsEmpty() ? PlayerText::Localise("NONE") : ours});
+		tokens.push_back({CString("THEIRSHIP"), theirs.IsEmpty() ? PlayerText::Localise("NONE") : theirs});
 		tokens.push_back(
-		    {CString("WINNER"), Localised(localLost ? "COMBAT_WINNERTYPE_THEIR" : "COMBAT_WINNERTYPE_OUR")});
+		    {CString("WINNER"), PlayerText::Localise(localLost ? "COMBAT_WINNERTYPE_THEIR" : "COMBAT_WINNERTYPE_OUR")});
 	}
 	else
 	{
 		const CString exhaustion = FormatColouredValue(CString("WE"), CFixedPoint(), CFixedPoint(-1));
 		tokens.push_back({CString("OUREXHAUSTION"), exhaustion});
 		tokens.push_back({CString("ENEMYEXHAUSTION"), exhaustion});
-		tokens.push_back({CString("WINORLOSE"), Localised(localLost ? "YOU_LOST" : "YOU_WON")});
+		tokens.push_back({CString("WINORLOSE"), PlayerText::Localise(localLost ? "YOU_LOST" : "YOU_WON")});
 		if (onSide)
 		{
-			tokens.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")});
+			tokens.push_back({CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_MARS")});
 			tokens.push_back({CString("NAME"), GetSelectableName()});
 		}
 		tokens.push_back({CString("USLOSS"), CString(own.GetSideLosses())});
@@ -334,8 +330,8 @@ void CCombat::PostBattleOverMessage(bool attackerLost)
 		tokens.push_back({CString("THEIRNUM"), CString(other.GetSideSize())});
 		tokens.push_back({CString("OTHER"), GetUnitCountriesText(other.GetUnits())});
 		const bool ownWon = (&own == m_pAttacker.get()) != attackerLost;
-		tokens.push_back({CString("RESULT"), Localised(ownWon ? "RESULT_WON" : "RESULT_LOSS")});
-		tokens.push_back({CString("OTHERRESULT"), Localised(ownWon ? "RESULT_LOSS" : "RESULT_WON")});
+		tokens.push_back({CString("RESULT"), PlayerText::Localise(ownWon ? "RESULT_WON" : "RESULT_LOSS")});
+		tokens.push_back({CString("OTHERRESULT"), PlayerText::Localise(ownWon ? "RESULT_LOSS" : "RESULT_WON")});
 	}
 	if (onSide)
 		Post(type, tokens, local, m_Location, m_pDefender->GetFirstCountry());

@@ -49,11 +49,6 @@
 
 namespace
 {
-int Keyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // A draw count: an int while it fits, else its decimal text.
 void WriteDrawCount(CWriter& writer, int key, int64_t count)
 {
@@ -145,14 +140,14 @@ void CHourlyTickCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
 	writer.WriteInt(KW_value, m_Value);
-	WriteDrawCount(writer, Keyword("range"), m_Range);
+	WriteDrawCount(writer, GetOrAddKeywordId("range"), m_Range);
 }
 
 void CHourlyTickCommand::ReadToken(CReader& reader, int key)
 {
 	if (key == KW_value)
 		reader.ReadInt(m_Value);
-	else if (key == Keyword("range"))
+	else if (key == GetOrAddKeywordId("range"))
 		ReadDrawCount(reader, m_Range);
 	else
 		CCommand::ReadToken(reader, key);

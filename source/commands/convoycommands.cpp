@@ -13,19 +13,14 @@
 
 namespace
 {
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 struct SKeys
 {
-	int m_From = Kw("from");
-	int m_To = Kw("to");
-	int m_Supply = Kw("supply");
-	int m_Convoy = Kw("convoy");
-	int m_Amount = Kw("amount");
-	int m_Status = Kw("status");
+	int m_From = GetOrAddKeywordId("from");
+	int m_To = GetOrAddKeywordId("to");
+	int m_Supply = GetOrAddKeywordId("supply");
+	int m_Convoy = GetOrAddKeywordId("convoy");
+	int m_Amount = GetOrAddKeywordId("amount");
+	int m_Status = GetOrAddKeywordId("status");
 };
 
 const SKeys& Keys()

@@ -17,21 +17,16 @@
 
 namespace
 {
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 struct SKeys
 {
-	int m_Province = Kw("province");
-	int m_Base = Kw("base");
-	int m_Id = Kw("id");
-	int m_Type = Kw("type");
-	int m_ClientOnly = Kw("client_only");
-	int m_Target = Kw("target");
-	int m_Location = Kw("location");
-	int m_Yes = Kw("yes");
+	int m_Province = GetOrAddKeywordId("province");
+	int m_Base = GetOrAddKeywordId("base");
+	int m_Id = GetOrAddKeywordId("id");
+	int m_Type = GetOrAddKeywordId("type");
+	int m_ClientOnly = GetOrAddKeywordId("client_only");
+	int m_Target = GetOrAddKeywordId("target");
+	int m_Location = GetOrAddKeywordId("location");
+	int m_Yes = GetOrAddKeywordId("yes");
 };
 
 const SKeys& Keys()

@@ -22,11 +22,6 @@
 
 namespace
 {
-int HierarchyKeyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 int ReadLevel(CReader& reader)
 {
 	int value = -1;
@@ -416,7 +411,7 @@ void RegisterHierarchyCommandPrototypes()
 {
 	for (const char* text : {"attach_unit", "detach_unit", "create_higher", "create_new_hq", "set_command_level",
 	                         "parent", "owner", "level", "location", "unit"})
-		HierarchyKeyword(text);
+		GetOrAddKeywordId(text);
 	RegisterCommandPrototype(new CAttachUnitCommand());
 	RegisterCommandPrototype(new CDetachUnitCommand());
 	RegisterCommandPrototype(new CCreateHigherCommand());

@@ -18,11 +18,6 @@ namespace
 constexpr int LEADER_TYPE_COUNT = 3;
 const char* const LEADER_TYPE_KEYS[LEADER_TYPE_COUNT] = {"land", "sea", "air"};
 
-int LeaderKeyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // The template's block: what the new leader takes of it, its rank and its type. (Its
 // skill and experience are not written: the new leader gets skill 1 whatever they are,
 // and a template read back would no longer write them, so the text would change on its
@@ -33,9 +28,9 @@ public:
 	explicit CTemplateBlock(const CLeader& leader) : m_Leader(leader) {}
 	void Write(CWriter& writer) const override
 	{
-		writer.WriteInt(LeaderKeyword("rank"), m_Leader.GetRank());
+		writer.WriteInt(GetOrAddKeywordId("rank"), m_Leader.GetRank());
 		if (m_Leader.GetType() >= 0 && m_Leader.GetType() < LEADER_TYPE_COUNT)
-			writer.WriteKeyword(LeaderKeyword("type"), LeaderKeyword(LEADER_TYPE_KEYS[m_Leader.GetType()]));
+			writer.WriteKeyword(GetOrAddKeywordId("type"), GetOrAddKeywordId(LEADER_TYPE_KEYS[m_Leader.GetType()]));
 	}
 
 private:
@@ -44,7 +39,7 @@ private:
 
 void WriteLeaderReference(CWriter& writer, const CLeaderReference& reference)
 {
-	writer.WriteKey(LeaderKeyword("leader"));
+	writer.WriteKey(GetOrAddKeywordId("leader"));
 	writer.WriteIdBlock(reference.GetId());
 	writer.WriteToken(TOKEN_NEWLINE);
 }
@@ -129,8 +124,8 @@ int CCreateLeaderCommand::GetLeaderType() const
 
 void CCreateLeaderCommand::Write(CWriter& writer) const
 {
-	writer.WriteString(LeaderKeyword("country"), CString(m_Country.GetTag()));
-	writer.WriteKeyedObject(LeaderKeyword("leader"), CTemplateBlock(*m_pTemplate));
+	writer.WriteString(GetOrAddKeywordId("country"), CString(m_Country.GetTag()));
+	writer.WriteKeyedObject(GetOrAddKeywordId("leader"), CTemplateBlock(*m_pTemplate));
 	CCommand::Write(writer);
 }
 
@@ -193,7 +188,7 @@ void CAssignLeaderCommand::WriteFields(CWriter& writer) const
 {
 	if (m_Leader.Get() != nullptr)
 		WriteLeaderReference(writer, m_Leader);
-	writer.WriteBool(LeaderKeyword("value"), m_OnlyIfFree);
+	writer.WriteBool(GetOrAddKeywordId("value"), m_OnlyIfFree);
 }
 
 void CAssignLeaderCommand::ReadToken(CReader& reader, int key)
@@ -252,7 +247,7 @@ void CPromoteLeaderCommand::Write(CWriter& writer) const
 {
 	if (m_Leader.Get() != nullptr)
 		WriteLeaderReference(writer, m_Leader);
-	writer.WriteBool(LeaderKeyword("upper"), m_Upper);
+	writer.WriteBool(GetOrAddKeywordId("upper"), m_Upper);
 	CCommand::Write(writer);
 }
 
@@ -313,7 +308,7 @@ CToggleAutoAssignLeadersCommand::CToggleAutoAssignLeadersCommand(const CCountryT
 
 void CToggleAutoAssignLeadersCommand::Write(CWriter& writer) const
 {
-	writer.WriteString(LeaderKeyword("country"), CString(m_Country.GetTag()));
+	writer.WriteString(GetOrAddKeywordId("country"), CString(m_Country.GetTag()));
 	CCommand::Write(writer);
 }
 
@@ -340,7 +335,7 @@ void RegisterLeaderCommandPrototypes()
 {
 	for (const char* text : {"create_leader", "assign_leader", "promote_leader", "auto_assign_leaders", "country",
 	                         "type", "leader", "value", "upper", "land", "sea", "air", "rank", "unit"})
-		LeaderKeyword(text);
+		GetOrAddKeywordId(text);
 	RegisterCommandPrototype(new CCreateLeaderCommand());
 	RegisterCommandPrototype(new CAssignLeaderCommand());
 	RegisterCommandPrototype(new CPromoteLeaderCommand());

@@ -20,24 +20,19 @@
 
 namespace
 {
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // The keywords the commands write, made once.
 struct SKeys
 {
-	int m_Building = Kw("building");
-	int m_Province = Kw("province");
-	int m_Id = Kw("id");
-	int m_Amount = Kw("amount");
-	int m_Builder = Kw("builder");
-	int m_BuildUnit = Kw("buildunit");
-	int m_Target = Kw("target");
-	int m_IsReserve = Kw("is_reserve");
-	int m_Status = Kw("status");
-	int m_Direction = Kw("direction");
+	int m_Building = GetOrAddKeywordId("building");
+	int m_Province = GetOrAddKeywordId("province");
+	int m_Id = GetOrAddKeywordId("id");
+	int m_Amount = GetOrAddKeywordId("amount");
+	int m_Builder = GetOrAddKeywordId("builder");
+	int m_BuildUnit = GetOrAddKeywordId("buildunit");
+	int m_Target = GetOrAddKeywordId("target");
+	int m_IsReserve = GetOrAddKeywordId("is_reserve");
+	int m_Status = GetOrAddKeywordId("status");
+	int m_Direction = GetOrAddKeywordId("direction");
 };
 
 const SKeys& Keys()

@@ -16,11 +16,6 @@
 
 namespace
 {
-int TransferKeyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 CUnit* UnitOfId(const CID& id)
 {
 	if (id.IsNull())
@@ -54,13 +49,13 @@ CTransferSubUnitCommand::CTransferSubUnitCommand(int targetIdType, int targetIdN
 
 void CTransferSubUnitCommand::Write(CWriter& writer) const
 {
-	writer.WriteKey(TransferKeyword("unit"));
+	writer.WriteKey(GetOrAddKeywordId("unit"));
 	writer.WriteIdBlock(m_Target);
-	writer.WriteKey(TransferKeyword("sub_unit"));
+	writer.WriteKey(GetOrAddKeywordId("sub_unit"));
 	writer.WriteIdBlock(GetSubUnitReference().GetId());
 	writer.WriteToken(TOKEN_NEWLINE);
 	if (m_ClientOnly)
-		writer.WriteKeyword(TransferKeyword("client_only"), TransferKeyword("yes"));
+		writer.WriteKeyword(GetOrAddKeywordId("client_only"), GetOrAddKeywordId("yes"));
 	CCommand::Write(writer);
 }
 
@@ -163,7 +158,7 @@ void CMergeCommand::Write(CWriter& writer) const
 {
 	for (const CUnitReference& reference : m_Units)
 	{
-		writer.WriteKey(TransferKeyword("unit"));
+		writer.WriteKey(GetOrAddKeywordId("unit"));
 		writer.WriteIdBlock(reference.GetId());
 		writer.WriteToken(TOKEN_NEWLINE);
 	}
@@ -236,7 +231,7 @@ void CMergeCommand::Execute()
 void RegisterTransferCommandPrototypes()
 {
 	for (const char* text : {"transfer_subunit", "merge_units", "unit", "sub_unit", "client_only", "yes"})
-		TransferKeyword(text);
+		GetOrAddKeywordId(text);
 	RegisterCommandPrototype(new CTransferSubUnitCommand());
 	RegisterCommandPrototype(new CMergeCommand());
 }

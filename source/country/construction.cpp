@@ -3,6 +3,7 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "defs/defines.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "country/deployment.h"
 #include "files/builtinkey.h"
@@ -32,16 +33,6 @@
 
 namespace
 {
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
-
 bool IsLocalPlayer(const CCountryTag& tag)
 {
 	return !tag.IsNull() && GetCountryEnvironment().GetLocalPlayerTag() == tag;
@@ -96,17 +87,17 @@ bool OwnerIsGone(const CCountryTag& tag)
 void CConstruction::Write(CWriter& writer) const
 {
 	CReferenceObject::Write(writer);
-	writer.WriteInt(Kw("size"), m_Size);
-	writer.WriteFixedPoint(Kw("cost"), m_Cost);
-	writer.WriteFixedPoint(Kw("duration"), m_Duration);
-	writer.WriteFixedPoint(Kw("progress"), m_Progress);
-	writer.WriteFixedPoint(Kw("status"), m_Status);
+	writer.WriteInt(GetOrAddKeywordId("size"), m_Size);
+	writer.WriteFixedPoint(GetOrAddKeywordId("cost"), m_Cost);
+	writer.WriteFixedPoint(GetOrAddKeywordId("duration"), m_Duration);
+	writer.WriteFixedPoint(GetOrAddKeywordId("progress"), m_Progress);
+	writer.WriteFixedPoint(GetOrAddKeywordId("status"), m_Status);
 	if (m_Province != 0)
-		writer.WriteInt(Kw("location"), m_Province);
+		writer.WriteInt(GetOrAddKeywordId("location"), m_Province);
 	if (m_Country.GetIndex() != 0)
-		writer.WriteString(Kw("country"), CString(m_Country.GetTag()));
+		writer.WriteString(GetOrAddKeywordId("country"), CString(m_Country.GetTag()));
 	if (m_Builder.GetIndex() != 0)
-		writer.WriteString(Kw("builder"), CString(m_Builder.GetTag()));
+		writer.WriteString(GetOrAddKeywordId("builder"), CString(m_Builder.GetTag()));
 }
 
 void CConstruction::ReadToken(CReader& reader, int key)
@@ -212,11 +203,11 @@ CString CConstruction::GetCompletionDateText() const
 
 CConstruction* CConstruction::Create(int keyword)
 {
-	if (keyword == Kw("military_construction"))
+	if (keyword == GetOrAddKeywordId("military_construction"))
 		return new CMilitaryConstruction;
-	if (keyword == Kw("building_construction"))
+	if (keyword == GetOrAddKeywordId("building_construction"))
 		return new CBuildingConstruction;
-	if (keyword == Kw("convoy_construction"))
+	if (keyword == GetOrAddKeywordId("convoy_construction"))
 		return new CConvoyConstruction;
 	return nullptr;
 }
@@ -230,13 +221,13 @@ CBrigadeConstructionDefinition::CBrigadeConstructionDefinition(const CCountryTag
 
 void CBrigadeConstructionDefinition::Write(CWriter& writer) const
 {
-	writer.WriteId(Kw("id"), m_Id);
+	writer.WriteId(GetOrAddKeywordId("id"), m_Id);
 	if (!m_Name.IsEmpty())
-		writer.WriteString(Kw("name"), m_Name);
+		writer.WriteString(GetOrAddKeywordId("name"), m_Name);
 	if (!m_Model.empty())
-		writer.WriteIntVector(Kw("model"), m_Model);
+		writer.WriteIntVector(GetOrAddKeywordId("model"), m_Model);
 	if (m_Experience.GetRaw() != 0)
-		writer.WriteFixedPoint(Kw("experience"), m_Experience);
+		writer.WriteFixedPoint(GetOrAddKeywordId("experience"), m_Experience);
 }
 
 void CBrigadeConstructionDefinition::ReadToken(CReader& reader, int key)
@@ -314,22 +305,22 @@ CMilitaryConstruction::~CMilitaryConstruction()
 
 int CMilitaryConstruction::GetType() const
 {
-	return Kw("military_construction");
+	return GetOrAddKeywordId("military_construction");
 }
 
 void CMilitaryConstruction::Write(CWriter& writer) const
 {
 	CConstruction::Write(writer);
 	if (m_Name.GetLength() >= 2)
-		writer.WriteString(Kw("name"), m_Name);
-	writer.WriteId(Kw("unit"), m_UnitId);
-	writer.WriteFixedPoint(Kw("manpower"), m_Manpower);
+		writer.WriteString(GetOrAddKeywordId("name"), m_Name);
+	writer.WriteId(GetOrAddKeywordId("unit"), m_UnitId);
+	writer.WriteFixedPoint(GetOrAddKeywordId("manpower"), m_Manpower);
 	if (!m_Target.IsNull())
-		writer.WriteId(Kw("target"), m_Target);
+		writer.WriteId(GetOrAddKeywordId("target"), m_Target);
 	if (m_Reserve)
 	{
-		writer.WriteBool(Kw("is_reserve"), true);
-		writer.WriteFixedPoint(Kw("factor"), m_Factor);
+		writer.WriteBool(GetOrAddKeywordId("is_reserve"), true);
+		writer.WriteFixedPoint(GetOrAddKeywordId("factor"), m_Factor);
 	}
 	for (const CBrigadeConstructionDefinition* brigade : m_Brigades)
 		writer.WriteKeyedObject(brigade->GetType().GetKeywordId(), *brigade);
@@ -484,7 +475,7 @@ bool CMilitaryConstruction::CompleteOne()
 	// 3, 4. The unit, of the first brigade's class.
 	const CSubUnitDefinition& firstType = m_Brigades.front()->GetType();
 	const char* level = firstType.IsNaval() ? "navy" : (firstType.IsAir() ? "air" : "division");
-	CUnit* unit = CUnit::CreateForKeyword(Kw(level));
+	CUnit* unit = CUnit::CreateForKeyword(GetOrAddKeywordId(level));
 	// Ids come reserved with the construction; one without them takes fresh ones.
 	if (m_UnitId.IsNull())
 		unit->AssignNewId();
@@ -590,7 +581,7 @@ bool CMilitaryConstruction::CompleteOne()
 
 int CBuildingConstruction::GetType() const
 {
-	return Kw("building_construction");
+	return GetOrAddKeywordId("building_construction");
 }
 
 bool CBuildingConstruction::MayBuildWithoutProvince(const CBuilding& building)
@@ -602,9 +593,9 @@ void CBuildingConstruction::Write(CWriter& writer) const
 {
 	CConstruction::Write(writer);
 	if (m_pBuilding != nullptr)
-		writer.WriteInt(Kw("building"), m_pBuilding->GetIndex());
+		writer.WriteInt(GetOrAddKeywordId("building"), m_pBuilding->GetIndex());
 	if (m_Count != 0)
-		writer.WriteInt(Kw("count"), m_Count);
+		writer.WriteInt(GetOrAddKeywordId("count"), m_Count);
 }
 
 void CBuildingConstruction::ReadToken(CReader& reader, int key)
@@ -719,13 +710,13 @@ bool CBuildingConstruction::CompleteOne()
 
 int CConvoyConstruction::GetType() const
 {
-	return Kw("convoy_construction");
+	return GetOrAddKeywordId("convoy_construction");
 }
 
 void CConvoyConstruction::Write(CWriter& writer) const
 {
 	CConstruction::Write(writer);
-	writer.WriteBool(Kw("escort"), m_Escort);
+	writer.WriteBool(GetOrAddKeywordId("escort"), m_Escort);
 }
 
 void CConvoyConstruction::ReadToken(CReader& reader, int key)
@@ -740,7 +731,7 @@ void CConvoyConstruction::ReadToken(CReader& reader, int key)
 
 CString CConvoyConstruction::GetName() const
 {
-	return Localised(m_Escort ? "CC_ESCORT" : "CC_CONVOY");
+	return PlayerText::Localise(m_Escort ? "CC_ESCORT" : "CC_CONVOY");
 }
 
 bool CConvoyConstruction::CompleteOne()

@@ -3,6 +3,7 @@
 #include "country/country.h"
 
 #include "defs/modifierdefinition.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "country/construction.h"
@@ -23,10 +24,6 @@ enum EICSlider
 	SLIDER_COUNT = 5,
 };
 
-CString Localise(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
 }  // namespace
 
 // Debts ------------------------------------------------------------------------------------
@@ -117,9 +114,9 @@ CString CCountry::GetDissentTooltip() const
 	if (modifier.GetRaw() != 0)
 		if (const CModifierDefinition* definition = CModifierDefinition::Get(MODIFIER_DISSENT))
 			if (const CString value = CModifier::FormatTypeValue(*definition, modifier); value.GetLength() > 1)
-				text += "\n" + Localise("DISSENTV_IRO2") + value;
+				text += "\n" + PlayerText::Localise("DISSENTV_IRO2") + value;
 	if (m_Politics.GetDissent().GetRaw() != 0)
-		text += "\n" + Localise("DISSENTV_IRO3") + m_Modifiers.GetCopiedStaticModifier(1).GetDescription();
+		text += "\n" + PlayerText::Localise("DISSENTV_IRO3") + m_Modifiers.GetCopiedStaticModifier(1).GetDescription();
 	return text;
 }
 

@@ -8,6 +8,7 @@
 
 #include "country/countryenvironment.h"
 #include "country/countrystrategy.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "country/deployment.h"
 #include "map/ownerarea.h"
@@ -24,11 +25,6 @@ namespace
 {
 // A shattered unit keeps this share of its strength, in thousandths.
 constexpr int SHATTERED_STRENGTH_SHARE = 100;
-
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
 
 bool IsLocalPlayer(const CCountryTag& tag)
 {
@@ -150,7 +146,7 @@ void CCountry::ReturnExpeditionaryForce(CUnit* unit)
 		CMessageTokens values;
 		values.push_back({CString("ACTOR"), holder.GetName()});
 		values.push_back({CString("RECIPIENT"), owner.GetName()});
-		values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_CHAN")});
+		values.push_back({CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_CHAN")});
 		values.push_back({CString("NAME"), unit->GetName()});
 		Post(IsLocalPlayer(holder) ? "EXPRETURNEDWE" : "EXPRETURNED", values, holder, unit->GetLocation(), owner);
 	}
@@ -176,7 +172,7 @@ void CCountry::ShatterUnit(CUnit* unit)
 		if (IsLocalPlayer(GetTag()))
 		{
 			CMessageTokens values;
-			values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")});
+			values.push_back({CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_MARS")});
 			values.push_back({CString("UNIT"), unit->GetName()});
 			values.push_back({CString("LOCATION"), SelectableNameOf(from)});
 			// The place the unit really goes to (its theatre command's or the capital).

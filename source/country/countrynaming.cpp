@@ -15,6 +15,7 @@
 
 #include "core/id.h"
 #include "core/random.h"
+#include "defs/playertext.h"
 #include "log/logstream.h"
 #include "units/subunit.h"
 #include "units/unit.h"
@@ -58,16 +59,11 @@ const char* OrdinalSuffixKey(int number)
 	}
 }
 
-CString Text(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
-
 // The text of a key, or nothing when no localisation file defines it (an undefined key
 // shows itself).
 bool TryText(const CString& key, CString& text)
 {
-	text = Text(key);
+	text = PlayerText::Localise(key);
 	return text != key;
 }
 
@@ -363,7 +359,7 @@ void CCountry::SetUnitNameCounter(int subUnitType, int position)
 CString CCountry::GetModelName(const CTechnology& technology, int level) const
 {
 	if (level == 0 && technology.HasAllow())
-		return Text("NO");
+		return PlayerText::Localise("NO");
 	CString text;
 	if (TryText(CString(GetTag().GetTag()) + "_" + technology.GetKey() + "_" + CString(level), text))
 		return text;
@@ -374,9 +370,9 @@ CString CCountry::GetModelName(const CTechnology& technology, int level) const
 		int year = technology.GetStartYear();
 		if (level > 1 && technology.GetAdditionalOffset() != 0)
 			year = technology.GetFirstOffset() + technology.GetAdditionalOffset() * (level - 2);
-		return Text("MODEL_TAG") + " " + CString(year);
+		return PlayerText::Localise("MODEL_TAG") + " " + CString(year);
 	}
-	return Text(technology.GetAdditionalOffset() != 0 ? "Default" : "NO");
+	return PlayerText::Localise(technology.GetAdditionalOffset() != 0 ? "Default" : "NO");
 }
 
 CString CCountry::GetTechnologyLevelName(const CTechnology& technology, int level) const
@@ -387,8 +383,8 @@ CString CCountry::GetTechnologyLevelName(const CTechnology& technology, int leve
 	if (TryText(technology.GetKey() + "_" + CString(level), text))
 		return text;
 	if (technology.GetAdditionalOffset() != 0)
-		return Text(technology.GetKey()) + ": " + CString(level);
-	return Text(technology.GetKey());
+		return PlayerText::Localise(technology.GetKey()) + ": " + CString(level);
+	return PlayerText::Localise(technology.GetKey());
 }
 
 CString CCountry::GetTechnologyName(const CTechnology& technology, int level) const
@@ -398,5 +394,5 @@ CString CCountry::GetTechnologyName(const CTechnology& technology, int level) co
 		return text;
 	if (TryText(technology.GetKey() + "_" + CString(level), text))
 		return text;
-	return Text(technology.GetKey());
+	return PlayerText::Localise(technology.GetKey());
 }

@@ -77,11 +77,6 @@ std::string Lower(const CString& text)
 	return lower;
 }
 
-int Kw(const char* text)
-{
-	return GetKeywordId(text);
-}
-
 // The tokens of a bare list value ({ a b c }), its "}" consumed. Nested blocks are
 // skipped whole. Empty when the value is no block (already reported by the reader).
 // Valid until the next list is read: the list keeps its room from list to list, where
@@ -110,7 +105,7 @@ void ReadEntries(CReader& reader, THandle handle)
 
 void WriteDate(CWriter& writer, const char* key, const CKyvDate& date)
 {
-	writer.WriteString(Kw(key), date.ToString());
+	writer.WriteString(GetOrAddKeywordId(key), date.ToString());
 }
 
 bool ReadDate(CReader& reader, CKyvDate& date)
@@ -189,7 +184,7 @@ void ReadBattlesFought(CReader& reader, CCountryWarRecord& record, int kind)
 void WriteBattlesFought(CWriter& writer, const char* key, const CCountryWarRecord& record, int kind)
 {
 	if (record.GetBattlesFought(kind) > 0)
-		writer.WriteInt(Kw(key), record.GetBattlesFought(kind));
+		writer.WriteInt(GetOrAddKeywordId(key), record.GetBattlesFought(kind));
 }
 
 // The sliders' shares on one line.
@@ -202,7 +197,7 @@ void WriteSliderValues(CWriter& writer, const char* key, const std::vector<CDist
 		token.SetFixedPoint64(slider->GetValue());
 		values.push_back(token);
 	}
-	WriteInlineList(writer, Kw(key), values);
+	WriteInlineList(writer, GetOrAddKeywordId(key), values);
 }
 
 // A province list's order: written where it is not id order, read as the list of ids.
@@ -220,7 +215,7 @@ void WriteIdOrder(CWriter& writer, const char* key, const CList<int>& list)
 	for (int id : list)
 		ids.push_back(id);
 	if (!std::is_sorted(ids.begin(), ids.end()))
-		writer.WriteIntVector(Kw(key), ids);
+		writer.WriteIntVector(GetOrAddKeywordId(key), ids);
 }
 
 // A list of names, one quoted text per line; written where it holds any.
@@ -238,7 +233,7 @@ void WriteNames(CWriter& writer, const char* key, const std::vector<std::string>
 	std::vector<CString> texts;
 	for (const std::string& name : names)
 		texts.push_back(CString(name.c_str()));
-	WriteStringList(writer, Kw(key), texts);
+	WriteStringList(writer, GetOrAddKeywordId(key), texts);
 }
 
 // A list of country tags, one per line; written where it holds any.
@@ -249,7 +244,7 @@ void WriteTags(CWriter& writer, const char* key, const CList<CCountryTag>& list)
 	std::vector<CString> tags;
 	for (const CCountryTag& tag : list)
 		tags.emplace_back(tag.GetTag());
-	WriteStringList(writer, Kw(key), tags);
+	WriteStringList(writer, GetOrAddKeywordId(key), tags);
 }
 
 // One field of the spies in every country: element i belongs to the spies in country i;
@@ -270,7 +265,7 @@ void WriteSpyInts(CWriter& writer, const char* key, const std::vector<CSpyPresen
 	values.reserve(presences.size());
 	for (const CSpyPresence* presence : presences)
 		values.push_back(IntToken(get(*presence)));
-	WriteInlineList(writer, Kw(key), values);
+	WriteInlineList(writer, GetOrAddKeywordId(key), values);
 }
 }  // namespace
 
@@ -387,7 +382,7 @@ void CCountry::WriteUnits(CWriter& writer) const
 		if (navy.IsWritten())
 			return;
 		navy.SetWritten(true);
-		writer.WriteKeyedObject(Kw("navy"), navy);
+		writer.WriteKeyedObject(GetOrAddKeywordId("navy"), navy);
 	};
 	for (const CUnit* unit : m_Military.GetUnits())
 	{
@@ -483,17 +478,17 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		{"human", [](C&, CReader& reader, int) { reader.SkipBlock(); },
 		 [](const C& c, CWriter& writer) {
 			 if (!GetCountryEnvironment().IsAIControlled(c.GetTag()) && !c.GetTag().IsRebel())
-				 writer.WriteKeyword(Kw("human"), KW_yes);
+				 writer.WriteKeyword(GetOrAddKeywordId("human"), KW_yes);
 		 }},
 		{"flags", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_ScriptState.GetFlags()); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("flags"), c.m_ScriptState.GetFlags()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("flags"), c.m_ScriptState.GetFlags()); }},
 		{"variables", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_ScriptState.GetVariables()); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("variables"), c.m_ScriptState.GetVariables()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("variables"), c.m_ScriptState.GetVariables()); }},
 		// Ids from files and saves are checked as every capital change checks them.
 		{"capital", [](C& c, CReader& reader, int) { c.SetCapital(ReadWhole(reader)); },
-		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("capital"), c.m_Territory.GetCapital()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteInt(GetOrAddKeywordId("capital"), c.m_Territory.GetCapital()); }},
 		{"acting_capital", [](C& c, CReader& reader, int) { c.SetActingCapital(ReadWhole(reader)); },
-		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("acting_capital"), c.m_Territory.GetActingCapital()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteInt(GetOrAddKeywordId("acting_capital"), c.m_Territory.GetActingCapital()); }},
 		{"government_in_exile",
 		 [](C& c, CReader& reader, int) {
 			 bool exile = c.m_Standing.IsGovernmentInExile();
@@ -502,15 +497,15 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 if (c.m_Standing.IsGovernmentInExile())
-				 writer.WriteKeyword(Kw("government_in_exile"), KW_yes);
+				 writer.WriteKeyword(GetOrAddKeywordId("government_in_exile"), KW_yes);
 		 }},
 		{"fixed_ai_strategy", [](C& c, CReader& reader, int) { c.m_StrategyState.SetFixedStrategy(ReadSwitch(reader, c.m_StrategyState.IsFixedStrategy())); },
 		 [](const C& c, CWriter& writer) {
 			 if (c.m_StrategyState.IsFixedStrategy())
-				 writer.WriteKeyword(Kw("fixed_ai_strategy"), KW_yes);
+				 writer.WriteKeyword(GetOrAddKeywordId("fixed_ai_strategy"), KW_yes);
 		 }},
 		{"strategic_warfare", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_WarRecord.GetStrategicWarfare()); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("strategic_warfare"), c.m_WarRecord.GetStrategicWarfare()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("strategic_warfare"), c.m_WarRecord.GetStrategicWarfare()); }},
 		// The goods pools, each under its own name (the lookup adds the other names).
 		{"pool",
 		 [](C& c, CReader& reader, int) {
@@ -524,10 +519,10 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 for (const auto& pool : SAVED_POOLS)
-				 writer.WriteKeyedObject(Kw(pool.first), c.m_Economy.GetGoodsPools()[pool.second]);
+				 writer.WriteKeyedObject(GetOrAddKeywordId(pool.first), c.m_Economy.GetGoodsPools()[pool.second]);
 			 for (const auto& pool : SAVED_FLOW_POOLS)
 				 if (!c.m_Economy.GetGoodsPools()[pool.second].IsEmpty())
-					 writer.WriteKeyedObject(Kw(pool.first), c.m_Economy.GetGoodsPools()[pool.second]);
+					 writer.WriteKeyedObject(GetOrAddKeywordId(pool.first), c.m_Economy.GetGoodsPools()[pool.second]);
 		 }},
 		{"land_battles_fought", [](C& c, CReader& reader, int) { ReadBattlesFought(reader, c.m_WarRecord, 1); },
 		 [](const C& c, CWriter& writer) { WriteBattlesFought(writer, "land_battles_fought", c.m_WarRecord, 1); }},
@@ -539,10 +534,10 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		{"game_record", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_GameRecord); },
 		 [](const C& c, CWriter& writer) {
 			 if (!c.m_GameRecord.IsEmpty())
-				 writer.WriteKeyedObject(Kw("game_record"), c.m_GameRecord);
+				 writer.WriteKeyedObject(GetOrAddKeywordId("game_record"), c.m_GameRecord);
 		 }},
 		{"technology", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_Technology.GetStatus()); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("technology"), c.m_Technology.GetStatus()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("technology"), c.m_Technology.GetStatus()); }},
 		// The skill in each technology category, under the category's key (read as a
 		// default key). The null category (index 0) is no category of the files.
 		{nullptr, nullptr,
@@ -563,7 +558,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](const C& c, CWriter& writer) {
 			 const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
 			 for (int technology : c.m_Technology.GetResearch())
-				 writer.WriteKeyword(Kw("research"), technologies.GetTechnologyByIndex(technology).GetKeywordId());
+				 writer.WriteKeyword(GetOrAddKeywordId("research"), technologies.GetTechnologyByIndex(technology).GetKeywordId());
 		 }},
 		{"last_election",
 		 [](C& c, CReader& reader, int) {
@@ -578,7 +573,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 if (reader.ReadBool(elections))
 				 c.m_Politics.SetHasElections(elections);
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyword(Kw("election"), c.m_Politics.HasElections() ? KW_yes : KW_no); }},
+		 [](const C& c, CWriter& writer) { writer.WriteKeyword(GetOrAddKeywordId("election"), c.m_Politics.HasElections() ? KW_yes : KW_no); }},
 		{"remove_fow",
 		 [](C& c, CReader& reader, int) {
 			 CCountryDate* removal = new CCountryDate(GetCountryEnvironment().GetCurrentDate());
@@ -587,7 +582,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 for (const CCountryDate* removal : c.m_Espionage.GetFogRemovals())
-				 writer.WriteKeyedObject(Kw("remove_fow"), *removal);
+				 writer.WriteKeyedObject(GetOrAddKeywordId("remove_fow"), *removal);
 		 }},
 		{"last_rebel_acceptance",
 		 [](C& c, CReader& reader, int) {
@@ -605,21 +600,21 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 reader.ReadFixedPoint(exhaustion);
 			 c.m_Politics.SetWarExhaustion(exhaustion);
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("war_exhaustion"), c.m_Politics.GetWarExhaustion()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(GetOrAddKeywordId("war_exhaustion"), c.m_Politics.GetWarExhaustion()); }},
 		{"diplo_influence",
 		 [](C& c, CReader& reader, int) {
 			 CFixedPoint influence = c.m_Diplomacy.GetInfluence();
 			 reader.ReadFixedPoint(influence);
 			 c.m_Diplomacy.SetInfluence(influence);
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("diplo_influence"), c.m_Diplomacy.GetInfluence()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(GetOrAddKeywordId("diplo_influence"), c.m_Diplomacy.GetInfluence()); }},
 		{"spiescaught",
 		 [](C& c, CReader& reader, int) {
 			 int caught = c.m_Espionage.GetSpiesCaught();
 			 reader.ReadInt(caught);
 			 c.m_Espionage.SetSpiesCaught(caught);
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("spiescaught"), c.m_Espionage.GetSpiesCaught()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteInt(GetOrAddKeywordId("spiescaught"), c.m_Espionage.GetSpiesCaught()); }},
 		// The leadership the daily update worked out last: the sliders and the computer
 		// players' research slots read it until the next day, so a load keeps it (a new
 		// game has none yet).
@@ -630,7 +625,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 if (c.m_Economy.GetTotalLeadership().GetRaw() != 0)
-				 writer.WriteFixedPoint(Kw("total_leadership"), c.m_Economy.GetTotalLeadership());
+				 writer.WriteFixedPoint(GetOrAddKeywordId("total_leadership"), c.m_Economy.GetTotalLeadership());
 		 }},
 		// A country surrenders once a game: a loaded one does not surrender again.
 		{"surrendered",
@@ -641,7 +636,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 if (c.m_Standing.HasSurrendered())
-				 writer.WriteBool(Kw("surrendered"), true);
+				 writer.WriteBool(GetOrAddKeywordId("surrendered"), true);
 		 }},
 		{"distribution", [](C& c, CReader& reader, int) { c.ReadSliderList(reader, c.m_Economy.GetProductionDistribution()); },
 		 [](const C& c, CWriter& writer) { WriteSliderValues(writer, "distribution", c.m_Economy.GetProductionDistribution()); }},
@@ -676,7 +671,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 				 std::vector<CToken> values(state.size());
 				 for (size_t index = 0; index < state.size(); ++index)
 					 values[index].SetInt64(state[index]);
-				 WriteInlineList(writer, Kw("slider_state"), values);
+				 WriteInlineList(writer, GetOrAddKeywordId("slider_state"), values);
 			 }
 		 }},
 		// Where the espionage slider's walks go on the next day, for priorities 3, 2 and 1;
@@ -702,13 +697,13 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 					 std::vector<CToken> values(3);
 					 for (int priority = 3; priority >= 1; --priority)
 						 values[static_cast<size_t>(3 - priority)].SetInt(espionage->GetCursor(priority));
-					 WriteInlineList(writer, Kw("spy_cursors"), values);
+					 WriteInlineList(writer, GetOrAddKeywordId("spy_cursors"), values);
 				 }
 		 }},
 		{"organization", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_Politics.GetOrganization()); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("organization"), c.m_Politics.GetOrganization()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("organization"), c.m_Politics.GetOrganization()); }},
 		{"popularity", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_Politics.GetPopularity()); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("popularity"), c.m_Politics.GetPopularity()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("popularity"), c.m_Politics.GetPopularity()); }},
 		{"neutrality",
 		 [](C& c, CReader& reader, int) {
 			 CFixedPoint neutrality = c.m_Politics.GetNeutrality();
@@ -717,14 +712,14 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 if (read)
 				 c.m_Politics.NoteNeutralityRead();
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("neutrality"), c.m_Politics.GetNeutrality()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(GetOrAddKeywordId("neutrality"), c.m_Politics.GetNeutrality()); }},
 		{"officers",
 		 [](C& c, CReader& reader, int) {
 			 CFixedPoint officers = c.m_Military.GetOfficers();
 			 reader.ReadFixedPoint(officers);
 			 c.m_Military.SetOfficers(officers);
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("officers"), c.m_Military.GetOfficers()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(GetOrAddKeywordId("officers"), c.m_Military.GetOfficers()); }},
 		// The officers the units needed at the last count, where a load's count of the
 		// units as saved would differ: the units change within an hour after the count
 		// (built, lost, lent), and a new game has counted none before its first hour; the
@@ -737,7 +732,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 if (c.m_Military.GetOfficersNeeded() != c.CountOfficersNeeded())
-				 writer.WriteInt(Kw("officers_needed"), c.m_Military.GetOfficersNeeded());
+				 writer.WriteInt(GetOrAddKeywordId("officers_needed"), c.m_Military.GetOfficersNeeded());
 		 }},
 		// The neighbours and their border shares (country index and share, in pairs, in the
 		// neighbours' order), where the owned provinces give others: the country works them
@@ -763,7 +758,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 				 values.push_back(neighbour.GetIndex());
 				 values.push_back(c.GetBorderLength(neighbour.GetIndex()));
 			 }
-			 writer.WriteIntVector(Kw("neighbours"), values);
+			 writer.WriteIntVector(GetOrAddKeywordId("neighbours"), values);
 		 }},
 		{"government",
 		 [](C& c, CReader& reader, int) {
@@ -774,7 +769,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 if (const CGovernment* government = c.m_Politics.GetGovernment(); government != nullptr && government->IsValid())
-				 writer.WriteKeyword(Kw("government"), government->GetKeywordId());
+				 writer.WriteKeyword(GetOrAddKeywordId("government"), government->GetKeywordId());
 		 }},
 		// The minister in each government position and the law of each law group, under
 		// the position's and the group's keys (read as default keys).
@@ -807,7 +802,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 }
 		 },
 		 [](const C& c, CWriter& writer) {
-			 writer.WriteString(Kw("ideology"), c.m_Politics.GetRulingIdeology() != nullptr ? c.m_Politics.GetRulingIdeology()->GetKey()
+			 writer.WriteString(GetOrAddKeywordId("ideology"), c.m_Politics.GetRulingIdeology() != nullptr ? c.m_Politics.GetRulingIdeology()->GetKey()
 			                                                                   : CIdeologyDataBase::GetInstance().GetNull().GetKey());
 		 }},
 		// An expired timed modifier stays in the list until the next recalculation, which
@@ -826,7 +821,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 const CKyvDate now = GetCountryEnvironment().GetCurrentDate();
 			 for (const CTimedModifier* timed : c.m_Modifiers.GetTimedModifiers())
 				 if (timed->GetModifier() != nullptr && !timed->HasExpiredBy(now))
-					 writer.WriteKeyedObject(Kw("modifier"), *timed);
+					 writer.WriteKeyedObject(GetOrAddKeywordId("modifier"), *timed);
 		 }},
 		{"manpower",
 		 [](C& c, CReader& reader, int) {
@@ -839,7 +834,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 				 c.m_Economy.SetManpowerRead(true);
 			 }
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("manpower"), c.m_Economy.GetManpower()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(GetOrAddKeywordId("manpower"), c.m_Economy.GetManpower()); }},
 		// Updated monthly and on their own events, not at every change of what they count:
 		// a load keeps them as they stood.
 		{"manpower_gain",
@@ -850,13 +845,13 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 				 c.m_Economy.SetFiguresRead(true);
 			 }
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("manpower_gain"), c.m_Economy.GetManpowerGain()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(GetOrAddKeywordId("manpower_gain"), c.m_Economy.GetManpowerGain()); }},
 		{"blockade_ratio",
 		 [](C& c, CReader& reader, int) {
 			 if (CFixedPoint value; reader.ReadFixedPoint(value))
 				 c.m_Economy.SetBlockadeRatio(std::clamp(value, CFixedPoint(), CFixedPoint(1)));
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("blockade_ratio"), c.m_Economy.GetBlockadeRatio()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(GetOrAddKeywordId("blockade_ratio"), c.m_Economy.GetBlockadeRatio()); }},
 		// The IC figures of the last calculation, where the provinces' sums have moved since
 		// (a new game works its IC out before their last sums) or the resources cut it: the
 		// IC after and before the resource limit, the provinces' sum, and the raw connected
@@ -890,7 +885,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 values[2].SetInt64(c.m_Economy.GetBaseIC());
 			 values[3].SetInt64(c.m_Economy.GetConnectedIC().GetRaw());
 			 values[4].SetInt64(c.m_Economy.GetICShortfall().GetRaw());
-			 WriteInlineList(writer, Kw("ic_figures"), values);
+			 WriteInlineList(writer, GetOrAddKeywordId("ic_figures"), values);
 		 }},
 		{"nukes",
 		 [](C& c, CReader& reader, int) {
@@ -898,7 +893,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 reader.ReadFixedPoint(nukes);
 			 c.m_Military.SetNukes(nukes);
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("nukes"), c.m_Military.GetNukes()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(GetOrAddKeywordId("nukes"), c.m_Military.GetNukes()); }},
 		// The production queue, each entry under its own kind's key.
 		{"military_construction", readConstruction,
 		 [](const C& c, CWriter& writer) {
@@ -909,23 +904,23 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		{"convoy_construction", readConstruction, nullptr},
 		{"auto_maintain_convoy",
 		 [](C& c, CReader& reader, int) { c.m_Shipping.SetAutoMaintaining(ReadSwitch(reader, c.m_Shipping.IsAutoMaintaining())); },
-		 [](const C& c, CWriter& writer) { writer.WriteBool(Kw("auto_maintain_convoy"), c.m_Shipping.IsAutoMaintaining()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteBool(GetOrAddKeywordId("auto_maintain_convoy"), c.m_Shipping.IsAutoMaintaining()); }},
 		{"auto_supply_convoy",
 		 [](C& c, CReader& reader, int) { c.m_Shipping.SetAutoSupplying(ReadSwitch(reader, c.m_Shipping.IsAutoSupplying())); },
-		 [](const C& c, CWriter& writer) { writer.WriteBool(Kw("auto_supply_convoy"), c.m_Shipping.IsAutoSupplying()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteBool(GetOrAddKeywordId("auto_supply_convoy"), c.m_Shipping.IsAutoSupplying()); }},
 		{"auto_resource_convoy",
 		 [](C& c, CReader& reader, int) { c.m_Shipping.SetAutoResourcing(ReadSwitch(reader, c.m_Shipping.IsAutoResourcing())); },
-		 [](const C& c, CWriter& writer) { writer.WriteBool(Kw("auto_resource_convoy"), c.m_Shipping.IsAutoResourcing()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteBool(GetOrAddKeywordId("auto_resource_convoy"), c.m_Shipping.IsAutoResourcing()); }},
 		{"auto_assign_leaders",
 		 [](C& c, CReader& reader, int) {
 			 bool on = c.m_Military.IsAutoAssigningLeaders();
 			 reader.ReadBool(on);
 			 c.m_Military.SetAutoAssigningLeaders(on);
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteBool(Kw("auto_assign_leaders"), c.m_Military.IsAutoAssigningLeaders()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteBool(GetOrAddKeywordId("auto_assign_leaders"), c.m_Military.IsAutoAssigningLeaders()); }},
 		{"active_leaders", [](C& c, CReader& reader, int) { c.ReadActiveLeaders(reader); },
 		 [](const C& c, CWriter& writer) {
-			 writer.WriteKey(Kw("active_leaders"));
+			 writer.WriteKey(GetOrAddKeywordId("active_leaders"));
 			 writer.BeginBlock();
 			 for (const CLeader* leader : c.m_Military.GetActiveLeaders())
 				 writer.WriteNamedObject(CString(static_cast<int>(leader->GetId())), *leader);
@@ -955,7 +950,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 for (const CUnit* unit : c.m_Military.GetUnits())
 				 if (unit != nullptr)
 					 order.insert(order.end(), {unit->GetId().GetType(), unit->GetId().GetId()});
-			 writer.WriteIntVector(Kw("unit_order"), order);
+			 writer.WriteIntVector(GetOrAddKeywordId("unit_order"), order);
 		 }},
 		// The lent units' order, where it is not the one a load gives them (the holders'
 		// lists): what walks them, the daily reinforcement among them, goes in this order.
@@ -981,7 +976,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 					 order.insert(order.end(), {unit->GetId().GetType(), unit->GetId().GetId()});
 				 }
 			 if (!same && !order.empty())
-				 writer.WriteIntVector(Kw("lent_order"), order);
+				 writer.WriteIntVector(GetOrAddKeywordId("lent_order"), order);
 		 }},
 		// The owned and controlled provinces in the order they came to the country, where
 		// it is not the order of their ids (the order a load reads them in): the annexation
@@ -1042,7 +1037,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 }
 		 },
 		 [](const C& c, CWriter& writer) {
-			 writer.WriteKey(Kw("saved_templates"));
+			 writer.WriteKey(GetOrAddKeywordId("saved_templates"));
 			 writer.BeginBlock();
 			 for (const CDivisionTemplate* divisionTemplate : c.m_Military.GetSavedTemplates())
 				 writer.WriteNamedObject(divisionTemplate->GetName(), *divisionTemplate);
@@ -1051,7 +1046,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		{"active_mission", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_Missions.GetActive()); },
 		 [](const C& c, CWriter& writer) {
 			 if (c.m_Missions.GetActive().IsActive())
-				 writer.WriteKeyedObject(Kw("active_mission"), c.m_Missions.GetActive());
+				 writer.WriteKeyedObject(GetOrAddKeywordId("active_mission"), c.m_Missions.GetActive());
 		 }},
 		{"last_mission_cancel",
 		 [](C& c, CReader& reader, int) {
@@ -1068,7 +1063,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 if (!c.m_Missions.GetLast().IsEmpty() && c.m_Missions.GetLast().GetStdString() != "no_mission")
-				 writer.WriteString(Kw("last_mission"), c.m_Missions.GetLast());
+				 writer.WriteString(GetOrAddKeywordId("last_mission"), c.m_Missions.GetLast());
 		 }},
 		// The mission cancelled last, which may not be taken again for five years.
 		{"cancelled_mission",
@@ -1081,14 +1076,14 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 if (!c.m_Missions.GetCancelled().IsEmpty())
-				 writer.WriteString(Kw("cancelled_mission"), c.m_Missions.GetCancelled());
+				 writer.WriteString(GetOrAddKeywordId("cancelled_mission"), c.m_Missions.GetCancelled());
 		 }},
 		{"ai_hard_strategy", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_StrategyState.GetHardStrategy()); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("ai_hard_strategy"), c.m_StrategyState.GetHardStrategy()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("ai_hard_strategy"), c.m_StrategyState.GetHardStrategy()); }},
 		{"ai_event_strategy", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_StrategyState.GetEventStrategy()); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("ai_event_strategy"), c.m_StrategyState.GetEventStrategy()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("ai_event_strategy"), c.m_StrategyState.GetEventStrategy()); }},
 		{"ai", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_StrategyState.GetStrategy()); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("ai"), c.m_StrategyState.GetStrategy()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("ai"), c.m_StrategyState.GetStrategy()); }},
 		// At most one lock per production slider: further values are ignored.
 		{"slider_locks",
 		 [](C& c, CReader& reader, int) {
@@ -1099,13 +1094,13 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 if (GetCountryEnvironment().GetLocalPlayerTag() == c.GetTag() && !c.GetTag().IsNull())
-				 writer.WriteIntVector(Kw("slider_locks"), c.m_Economy.GetSliderLocks());
+				 writer.WriteIntVector(GetOrAddKeywordId("slider_locks"), c.m_Economy.GetSliderLocks());
 		 }},
 		// The country's own record of what changed during play.
 		{"history", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_Identity.GetHistory()); },
 		 [](const C& c, CWriter& writer) {
 			 if (!GetCountryHistoryHooks().IsEmpty(c.m_Identity.GetHistory()))
-				 writer.WriteKeyedObject(Kw("history"), c.m_Identity.GetHistory());
+				 writer.WriteKeyedObject(GetOrAddKeywordId("history"), c.m_Identity.GetHistory());
 		 }},
 		{"historical_friends",
 		 [](C& c, CReader& reader, int) {
@@ -1131,10 +1126,10 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 if (c.m_Standing.IsMobilized())
-				 writer.WriteKeyword(Kw("mobilize"), KW_yes);
+				 writer.WriteKeyword(GetOrAddKeywordId("mobilize"), KW_yes);
 		 }},
 		{"alignment", [](C& c, CReader& reader, int) { reader.ReadObject(c.m_Politics.GetAlignment()); },
-		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(Kw("alignment"), c.m_Politics.GetAlignment()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("alignment"), c.m_Politics.GetAlignment()); }},
 		// The day of the next drift step, so that a loaded game steps on the same days.
 		{"next_alignment_date",
 		 [](C& c, CReader& reader, int) {
@@ -1149,14 +1144,14 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 reader.ReadFixedPoint(dissent);
 			 c.m_Politics.SetDissent(dissent);
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("dissent"), c.m_Politics.GetDissent()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(GetOrAddKeywordId("dissent"), c.m_Politics.GetDissent()); }},
 		{"national_unity",
 		 [](C& c, CReader& reader, int) {
 			 CFixedPoint unity = c.m_Politics.GetNationalUnity();
 			 reader.ReadFixedPoint(unity);
 			 c.m_Politics.SetNationalUnity(unity);
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("national_unity"), c.m_Politics.GetNationalUnity()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(GetOrAddKeywordId("national_unity"), c.m_Politics.GetNationalUnity()); }},
 		// Idle ships: a count, never below none.
 		{"escorts",
 		 [](C& c, CReader& reader, int) {
@@ -1164,14 +1159,14 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 reader.ReadInt(escorts);
 			 c.m_Shipping.SetIdleEscorts(std::max(escorts, 0));
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("escorts"), c.m_Shipping.GetIdleEscorts()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteInt(GetOrAddKeywordId("escorts"), c.m_Shipping.GetIdleEscorts()); }},
 		{"convoys",
 		 [](C& c, CReader& reader, int) {
 			 int transports = c.m_Shipping.GetIdleTransports();
 			 reader.ReadInt(transports);
 			 c.m_Shipping.SetIdleTransports(std::max(transports, 0));
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteInt(Kw("convoys"), c.m_Shipping.GetIdleTransports()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteInt(GetOrAddKeywordId("convoys"), c.m_Shipping.GetIdleTransports()); }},
 		{"convoy",
 		 [](C& c, CReader& reader, int) {
 			 // A convoy whose start or end names no province (logged as it was read) is dropped.
@@ -1193,7 +1188,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 for (const CConvoy* convoy : c.m_Shipping.GetConvoys())
-				 writer.WriteKeyedObject(Kw("convoy"), *convoy);
+				 writer.WriteKeyedObject(GetOrAddKeywordId("convoy"), *convoy);
 		 }},
 		{"spies",
 		 [](C& c, CReader& reader, int) {
@@ -1201,7 +1196,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 reader.ReadFixedPoint(spies);
 			 c.m_Espionage.SetSpies(spies);
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("spies"), c.m_Espionage.GetSpies()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(GetOrAddKeywordId("spies"), c.m_Espionage.GetSpies()); }},
 		// The spies in each country, element i for country i, one list per field; elements
 		// beyond the database's countries are ignored.
 		{"spy_priority",
@@ -1224,7 +1219,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 				 level.SetFixedPoint(presence->GetLevel());
 				 values.push_back(level);
 			 }
-			 WriteInlineList(writer, Kw("spy_allocation"), values);
+			 WriteInlineList(writer, GetOrAddKeywordId("spy_allocation"), values);
 		 }},
 		{"spy_date",
 		 [](C& c, CReader& reader, int) {
@@ -1236,7 +1231,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 dates.reserve(c.m_Espionage.GetPresences().size());
 			 for (const CSpyPresence* presence : c.m_Espionage.GetPresences())
 				 dates.push_back(presence->GetLastMissionChangeDate().ToString());
-			 WriteStringList(writer, Kw("spy_date"), dates);
+			 WriteStringList(writer, GetOrAddKeywordId("spy_date"), dates);
 		 }},
 		{"spy_mission",
 		 [](C& c, CReader& reader, int) {
@@ -1251,14 +1246,14 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 reader.ReadFixedPoint(points);
 			 c.m_Territory.SetProvinceVictoryPoints(points);
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("prov_vp"), c.m_Territory.GetProvinceVictoryPoints()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(GetOrAddKeywordId("prov_vp"), c.m_Territory.GetProvinceVictoryPoints()); }},
 		{"offmap_vp",
 		 [](C& c, CReader& reader, int) {
 			 CFixedPoint points = c.m_Territory.GetOffmapVictoryPoints();
 			 reader.ReadFixedPoint(points);
 			 c.m_Territory.SetOffmapVictoryPoints(points);
 		 },
-		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(Kw("offmap_vp"), c.m_Territory.GetOffmapVictoryPoints()); }},
+		 [](const C& c, CWriter& writer) { writer.WriteFixedPoint(GetOrAddKeywordId("offmap_vp"), c.m_Territory.GetOffmapVictoryPoints()); }},
 		// The categories other countries share with this one: licensor index and category.
 		{"shared_technologies", [](C& c, CReader& reader, int) { c.ReadSharedTechnologies(reader); },
 		 [](const C& c, CWriter& writer) {
@@ -1271,7 +1266,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 					 shared.push_back(static_cast<int>(category));
 				 }
 			 if (!shared.empty())
-				 writer.WriteIntVector(Kw("shared_technologies"), shared);
+				 writer.WriteIntVector(GetOrAddKeywordId("shared_technologies"), shared);
 		 }},
 		// Where each sub-unit type's name search goes on, by type name; only the cursors
 		// that have moved. A type the game no longer has is passed over; a cursor outside
@@ -1291,7 +1286,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 				 anyCursor = anyCursor || cursor != 0;
 			 if (!anyCursor)
 				 return;
-			 writer.WriteKey(Kw("unit_name_counters"));
+			 writer.WriteKey(GetOrAddKeywordId("unit_name_counters"));
 			 writer.BeginBlock();
 			 const CSubUnitDataBase& types = CSubUnitDataBase::GetInstance();
 			 for (size_t type = 1; type < c.m_Military.GetUnitNameCounters().size() && static_cast<int>(type) < types.GetCount(); ++type)
@@ -1310,9 +1305,9 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](const C& c, CWriter& writer) {
 			 const CCountryEnvironment& environment = GetCountryEnvironment();
 			 if (environment.IsValidFaction(c.GetFaction()))
-				 writer.WriteString(Kw("faction"), environment.GetFactionKey(c.GetFaction()));
+				 writer.WriteString(GetOrAddKeywordId("faction"), environment.GetFactionKey(c.GetFaction()));
 			 else if (environment.IsValidFaction(c.m_Diplomacy.GetStartFaction()))
-				 writer.WriteString(Kw("faction"), CString());
+				 writer.WriteString(GetOrAddKeywordId("faction"), CString());
 		 }},
 		// The country that threatens this one most, as the last recalculation found it: the
 		// national modifier reads it until the next.
@@ -1324,7 +1319,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 },
 		 [](const C& c, CWriter& writer) {
 			 if (!c.m_Standing.GetHighestThreat().IsNull())
-				 writer.WriteString(Kw("highest_threat"), c.m_Standing.GetHighestThreat().GetTag());
+				 writer.WriteString(GetOrAddKeywordId("highest_threat"), c.m_Standing.GetHighestThreat().GetTag());
 		 }},
 		// The triggered modifiers that apply, by name, as the last daily test found them:
 		// the national modifier adds them up until the next. Names the data no longer has,
@@ -1344,7 +1339,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 			 std::vector<CString> names;
 			 for (const CModifier* modifier : c.m_Modifiers.GetTriggeredModifiers())
 				 names.push_back(static_cast<const CStaticModifier*>(modifier)->GetKey());
-			 WriteStringList(writer, Kw("triggered_modifiers"), names);
+			 WriteStringList(writer, GetOrAddKeywordId("triggered_modifiers"), names);
 		 }},
 		// A national modifier that lags behind what it adds up (see IsModifierSumCurrent):
 		// its non-zero values by type.
@@ -1358,7 +1353,7 @@ const std::vector<SCountrySavedKey>& CCountry::SavedKeys()
 		 [](const C& c, CWriter& writer) {
 			 if (c.IsModifierSumCurrent())
 				 return;
-			 writer.WriteKey(Kw("modifier_sum"));
+			 writer.WriteKey(GetOrAddKeywordId("modifier_sum"));
 			 writer.BeginBlock();
 			 c.m_Modifiers.GetGlobalModifier().WriteValues(writer);
 			 writer.EndBlock();

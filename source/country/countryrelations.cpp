@@ -8,6 +8,7 @@
 #include "country/countryenvironment.h"
 #include "country/countryhooks.h"
 #include "defs/defines.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "map/map.h"
@@ -39,11 +40,6 @@ constexpr SRelationTerm TERM_NEIGHBOUR{"DIPRELCH_NBOR_PEACE", 50};
 constexpr SRelationTerm TERM_GUARANTEE{"DIPRELCH_GUARANTEE", 80};
 constexpr SRelationTerm TERM_ACCESS{"DIPRELCH_HASACCESS", 25};
 constexpr int32_t RELATION_CAP = 100000;
-
-CString Localise(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
 
 CString LocaliseWithValue(const char* key, const CString& value)
 {
@@ -203,13 +199,13 @@ CString CCountry::FormatRelationLine(const CFixedPoint& amount, const char* key)
 	// A month's drift shown as a year's: twelve times the monthly amount.
 	const char* colour = amount.GetRaw() > 0 ? "\xA7G+" : amount.GetRaw() == 0 ? "\xA7Y" : "\xA7R";
 	return CString(colour) + CString(static_cast<float>(amount.GetRaw()) / 1000.0f * 12.0f, 2) + "\xA7W: " +
-	       Localise(key) + "\n";
+	       PlayerText::Localise(key) + "\n";
 }
 
 CString CCountry::FormatValueLine(const CFixedPoint& amount, const char* key)
 {
 	const char* colour = amount.GetRaw() > 0 ? "\xA7G+" : amount.GetRaw() == 0 ? "\xA7Y" : "\xA7R";
-	return CString(colour) + CString(static_cast<float>(amount.GetRaw()) / 1000.0f, 2) + "\xA7W: " + Localise(key) + "\n";
+	return CString(colour) + CString(static_cast<float>(amount.GetRaw()) / 1000.0f, 2) + "\xA7W: " + PlayerText::Localise(key) + "\n";
 }
 
 CString CCountry::GetRelationChangeTooltip(const CCountryTag& other) const
@@ -218,7 +214,7 @@ CString CCountry::GetRelationChangeTooltip(const CCountryTag& other) const
 	if (status == nullptr)
 		return CString();
 	if (status->GetValue().GetRaw() > RELATION_CAP && GetRelationTrend(other).GetRaw() >= 0)
-		return Localise("RELATION_CAPPED");
+		return PlayerText::Localise("RELATION_CAPPED");
 	CString text;
 	VisitRelationTerms(*this, other, [&](const SRelationTerm& term) {
 		text += FormatRelationLine(CFixedPoint::FromRaw(term.m_Amount), term.m_Key);

@@ -13,6 +13,7 @@
 #include "defs/defines.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
+#include "defs/playertext.h"
 #include "files/keywords.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacy.h"
@@ -38,11 +39,6 @@ namespace
 CKyvDate Now()
 {
 	return GetCountryEnvironment().GetCurrentDate();
-}
-
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
 // The message values: the country's text values, then the extra ones.
@@ -246,7 +242,7 @@ void CCountry::UpdateTriggeredModifiers()
 	auto post = [this](const char* typeName, const CStaticModifier& modifier, bool gained) {
 		CCountryMessages& messages = GetCountryMessages();
 		CMessageTokens values = ToTokens(FillTextValues());
-		values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_GOV")});
+		values.push_back({CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_GOV")});
 		values.push_back({CString("NAME"), modifier.GetName()});
 		values.push_back({CString("EFFECT"), modifier.GetDescription()});
 		if (gained)
@@ -399,7 +395,7 @@ void PostInfluenceEnd(CCountry& actor, CCountry& target, const char* kind, bool 
 		values = ToTokens(local->FillTextValues());
 	values.push_back({CString("ACTOR"), actor.GetTag().GetName()});
 	values.push_back({CString("RECIPIENT"), target.GetTag().GetName()});
-	values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_CHAN")});
+	values.push_back({CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_CHAN")});
 	if (const CStaticModifier* influence = environment.GetFactionInfluenceModifier(faction))
 		if (const CModifierDefinition* align = CModifierDefinition::FindByKeyword(FindKeywordId("align_towards")))
 			values.push_back({CString("VAL"), CString(influence->GetValue(align->GetIndex()), 2)});

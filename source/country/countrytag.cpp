@@ -2,6 +2,7 @@
 
 #include "country/country.h"
 #include "defs/directorysettings.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "core/exception.h"
@@ -86,11 +87,6 @@ std::string WriteOpaque(const COpaqueBlock& block)
 		writer.WriteToken(TOKEN_CLOSE_BRACE);
 	}
 	return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
-}
-
-CString Localised(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
 }
 
 // Joins a folder and a file name given in the list; a "\" in the name counts as "/".
@@ -206,8 +202,8 @@ int CCountryDataBase::Register(const char* text)
 	m_Tags.push_back(tag);
 	m_Countries.push_back(new CCountry(tag));
 	m_Buckets[GetBucket(tag.GetTag())].push_back(tag);
-	m_Names.push_back(Localised(tag.GetTag()));
-	m_Adjectives.push_back(Localised(CString(tag.GetTag()) + "_ADJ"));
+	m_Names.push_back(PlayerText::Localise(tag.GetTag()));
+	m_Adjectives.push_back(PlayerText::Localise(CString(tag.GetTag()) + "_ADJ"));
 	m_FileNames.emplace_back();
 	return index;
 }

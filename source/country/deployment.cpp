@@ -25,11 +25,6 @@
 
 namespace
 {
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 bool IsLocalPlayer(const CCountryTag& tag)
 {
 	return !tag.IsNull() && GetCountryEnvironment().GetLocalPlayerTag() == tag;
@@ -70,9 +65,9 @@ void CDeployment::FinishRead()
 
 CDeployment* CDeployment::Create(int keyword, const CCountryTag& owner)
 {
-	if (keyword == Kw("unit_deployment"))
+	if (keyword == GetOrAddKeywordId("unit_deployment"))
 		return new CUnitDeployment(owner);
-	if (keyword == Kw("building_deployment"))
+	if (keyword == GetOrAddKeywordId("building_deployment"))
 		return new CBuildingDeployment(owner);
 	return nullptr;
 }
@@ -103,7 +98,7 @@ CUnitDeployment::~CUnitDeployment()
 
 int CUnitDeployment::GetType() const
 {
-	return Kw("unit_deployment");
+	return GetOrAddKeywordId("unit_deployment");
 }
 
 void CUnitDeployment::Write(CWriter& writer) const
@@ -239,14 +234,14 @@ void CUnitDeployment::Deploy(CProvince& province)
 
 int CBuildingDeployment::GetType() const
 {
-	return Kw("building_deployment");
+	return GetOrAddKeywordId("building_deployment");
 }
 
 void CBuildingDeployment::Write(CWriter& writer) const
 {
 	CReferenceObject::Write(writer);
 	if (m_pBuilding != nullptr)
-		writer.WriteInt(Kw("building"), m_pBuilding->GetIndex());
+		writer.WriteInt(GetOrAddKeywordId("building"), m_pBuilding->GetIndex());
 }
 
 void CBuildingDeployment::ReadToken(CReader& reader, int key)

@@ -1,6 +1,7 @@
 #include "country/distributionsetting.h"
 
 #include "defs/definevalues.h"
+#include "defs/playertext.h"
 #include "messages/aisubscriber.h"
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -35,11 +36,6 @@ using DefineValues::EconomyDefine;
 constexpr int64_t ONE = CFixedPoint64::SCALE;
 // 99999.000 as a 15-bit value: the most supplies a day can make.
 constexpr int64_t SUPPLIES_CEILING = int64_t{99999} << CFixedPoint64::FRACTION_BITS;
-
-CString Localise(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
 
 CFixedPoint64 Wide(const CFixedPoint& value)
 {
@@ -83,7 +79,7 @@ bool DistributionSettingIsLocalPlayer(const CCountry& country)
 
 CString CDistributionSetting::FormatNeedText() const
 {
-	return Localise("SLIDER_NEED") + CString(GetNeeded(), 2);
+	return PlayerText::Localise("SLIDER_NEED") + CString(GetNeeded(), 2);
 }
 
 CString CDistributionSetting::FormatICNeedColour(const CFixedPoint64& percentage) const
@@ -175,7 +171,7 @@ CString CDistributeConsumerGoods::GetTooltip(const CFixedPoint64& percentage) co
 
 CString CDistributeConsumerGoods::GetName() const
 {
-	return Localise("DISTRIBUTE_CONSUMER_GOODS");
+	return PlayerText::Localise("DISTRIBUTE_CONSUMER_GOODS");
 }
 
 // Production --------------------------------------------------------------------------------
@@ -209,7 +205,7 @@ CString CDistributeProduction::GetTooltip(const CFixedPoint64& percentage) const
 
 CString CDistributeProduction::GetName() const
 {
-	return Localise("DISTRIBUTE_PRODUCTION");
+	return PlayerText::Localise("DISTRIBUTE_PRODUCTION");
 }
 
 // Supply ------------------------------------------------------------------------------------
@@ -305,13 +301,13 @@ CString CDistributeSupply::GetTooltip(const CFixedPoint64& percentage) const
 		text += "\n" + modifier;
 	const CFixedPoint technology = country->GetTechStatistics().GetStatistic(TECH_IC_TO_SUPPLIES);
 	if (technology.GetRaw() != 0)
-		text += "\n" + Localise("FROM_TECHNOLOGY") + ": \xA7G+" + Percent(Wide(technology)) + "%\xA7W\n";
+		text += "\n" + PlayerText::Localise("FROM_TECHNOLOGY") + ": \xA7G+" + Percent(Wide(technology)) + "%\xA7W\n";
 	return text;
 }
 
 CString CDistributeSupply::GetName() const
 {
-	return Localise("DISTRIBUTE_SUPPLY");
+	return PlayerText::Localise("DISTRIBUTE_SUPPLY");
 }
 
 // Reinforcement and upgrade -------------------------------------------------------------------
@@ -449,7 +445,7 @@ CString CDistributeReinforcement::GetTooltip(const CFixedPoint64& percentage) co
 
 CString CDistributeReinforcement::GetName() const
 {
-	return Localise("DISTRIBUTE_REINFORCE");
+	return PlayerText::Localise("DISTRIBUTE_REINFORCE");
 }
 
 void CDistributeUpgrade::Apply(const CFixedPoint64& total)
@@ -552,12 +548,12 @@ CString CDistributeUpgrade::GetTooltip(const CFixedPoint64& percentage) const
 		funded.AddStringArgument("VAL", Funding(share, GetNeeded()));
 		return tooltip + funded.Format(CSettings::GetTextSettings());
 	}
-	return tooltip + Localise("DCG_UPGRADE_OK");
+	return tooltip + PlayerText::Localise("DCG_UPGRADE_OK");
 }
 
 CString CDistributeUpgrade::GetName() const
 {
-	return Localise("DISTRIBUTE_UPGRADE");
+	return PlayerText::Localise("DISTRIBUTE_UPGRADE");
 }
 
 // Officers ----------------------------------------------------------------------------------
@@ -616,7 +612,7 @@ CString CDistributeNCO::GetTooltip(const CFixedPoint64& percentage) const
 
 CString CDistributeNCO::GetName() const
 {
-	return Localise("DISTRIBUTE_NCO");
+	return PlayerText::Localise("DISTRIBUTE_NCO");
 }
 
 // Diplomacy ---------------------------------------------------------------------------------
@@ -659,7 +655,7 @@ CString CDistributeDiplomacy::GetTooltip(const CFixedPoint64& percentage) const
 
 CString CDistributeDiplomacy::GetName() const
 {
-	return Localise("DISTRIBUTE_DIPLOMACY");
+	return PlayerText::Localise("DISTRIBUTE_DIPLOMACY");
 }
 
 // Espionage ---------------------------------------------------------------------------------
@@ -733,7 +729,7 @@ CString CDistributeEspionage::GetTooltip(const CFixedPoint64& percentage) const
 
 CString CDistributeEspionage::GetName() const
 {
-	return Localise("DISTRIBUTE_ESPIONAGE");
+	return PlayerText::Localise("DISTRIBUTE_ESPIONAGE");
 }
 
 // Research ----------------------------------------------------------------------------------
@@ -814,7 +810,7 @@ void CDistributeResearch::PostResearchMessage(const CTechnology& technology, con
 	{
 		const CTechnology& enabled = technologies.GetTechnologyByIndex(index);
 		if (enabled.CanResearch(country->GetTag()))
-			effect += "\n" + Localise("ENABLE_TECH") + ": \xA7Y" + enabled.GetName() + "\xA7W (" + enabled.GetFolder().GetName() + ")";
+			effect += "\n" + PlayerText::Localise("ENABLE_TECH") + ": \xA7Y" + enabled.GetName() + "\xA7W (" + enabled.GetFolder().GetName() + ")";
 	}
 	if (technology.GetOnCompletion().IsValid())
 		effect += "\n" + technology.GetOnCompletion().GetName() + ": \xA7Y+1\xA7W";
@@ -823,7 +819,7 @@ void CDistributeResearch::PostResearchMessage(const CTechnology& technology, con
 	if (const size_t first = plain.find("\xA7W"); first != std::string::npos)
 		effect = CString((plain.substr(0, first) + "\xA7" "b" + plain.substr(first + 2)).c_str());
 	if (effect.GetLength() == 0)
-		effect = Localise("none");
+		effect = PlayerText::Localise("none");
 	CMessageTokens tokens;
 	tokens.push_back({CString("LEVEL"), CString(level)});
 	tokens.push_back({CString("TYPE"), technology.GetName()});
@@ -853,5 +849,5 @@ CString CDistributeResearch::GetTooltip(const CFixedPoint64& percentage) const
 
 CString CDistributeResearch::GetName() const
 {
-	return Localise("DISTRIBUTE_RESEARCH");
+	return PlayerText::Localise("DISTRIBUTE_RESEARCH");
 }

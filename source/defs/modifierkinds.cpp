@@ -2,19 +2,12 @@
 
 #include "core/list.h"
 #include "defs/modifierdatabase.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "text/localisedtext.h"
-
-namespace
-{
-CString LocalisedText(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
-}  // namespace
 
 // CStaticModifier -----------------------------------------------------------------------
 
@@ -24,12 +17,12 @@ CStaticModifier::CStaticModifier(const CString& name) : m_Name(name)
 
 CString CStaticModifier::GetName() const
 {
-	return LocalisedText(m_Name);
+	return PlayerText::Localise(m_Name);
 }
 
 CString CStaticModifier::GetLocalisedDescription() const
 {
-	return LocalisedText("desc_" + m_Name);
+	return PlayerText::Localise("desc_" + m_Name);
 }
 
 // CTimedModifier ------------------------------------------------------------------------

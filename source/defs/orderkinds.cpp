@@ -1,5 +1,6 @@
 #include "defs/orderkinds.h"
 
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "text/localisedtext.h"
@@ -67,10 +68,6 @@ const SKindKeywords& KindKeywords()
 	return keywords;
 }
 
-CString Localise(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
 }  // namespace
 
 int GetOrderKindIndex(int keyword)
@@ -94,10 +91,10 @@ const char* GetOrderKindKeyword(int kind)
 
 CString GetOrderKindName(int kind)
 {
-	return kind >= 0 && kind < ORDER_KIND_COUNT ? Localise(ORDER_KINDS[kind].m_Name) : CString();
+	return kind >= 0 && kind < ORDER_KIND_COUNT ? PlayerText::Localise(ORDER_KINDS[kind].m_Name) : CString();
 }
 
 CString GetOrderKindDescription(int kind)
 {
-	return kind >= 0 && kind < ORDER_KIND_COUNT ? Localise(ORDER_KINDS[kind].m_Description) : CString();
+	return kind >= 0 && kind < ORDER_KIND_COUNT ? PlayerText::Localise(ORDER_KINDS[kind].m_Description) : CString();
 }

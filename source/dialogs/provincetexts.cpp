@@ -3,6 +3,7 @@
 // of the revolt risk and of a sub-unit's attrition. Texts come from localisation keys; "§Y" (0xA7 'Y') highlights a
 // name or value, "§R" and "§G" mark a bad and a good contribution, "§W" ends a colour.
 
+#include "defs/playertext.h"
 #include "map/province.h"
 
 #include <algorithm>
@@ -29,11 +30,6 @@ const char* const YELLOW = "\xA7Y";
 const char* const RED = "\xA7R";
 const char* const GREEN = "\xA7G";
 const char* const WHITE = "\xA7W";
-
-CString Loc(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
 
 CString Decimals(const CFixedPoint& value)
 {
@@ -65,11 +61,11 @@ CString RelationText(const CCountryTag& player, const CCountryTag& owner, const 
 	const CDiplomacyStatus* ours = us ? us->GetRelation(owner.GetIndex()) : nullptr;
 	const CDiplomacyStatus* theirs = them ? them->GetRelation(player.GetIndex()) : nullptr;
 	if (ours && ours->HasWar())
-		return Loc("ATWARWITHUS");
+		return PlayerText::Localise("ATWARWITHUS");
 	if (ours && ours->IsFightingWarTogether())
-		return Loc("OURWARALLY");
+		return PlayerText::Localise("OURWARALLY");
 	if (them && them->IsPuppet() && them->GetOverlord().GetIndex() == player.GetIndex())
-		return Loc("OURVASSAL");
+		return PlayerText::Localise("OURVASSAL");
 	if (them && them->IsPuppet())
 	{
 		CLocalisedText text(CString("DIP_THEY_PUPPET"));
@@ -77,13 +73,13 @@ CString RelationText(const CCountryTag& player, const CCountryTag& owner, const 
 		return text.Format(CSettings::GetTextSettings());
 	}
 	if (ours && ours->HasAlliance())
-		return Loc("ALLIEDWITHTHEM");
+		return PlayerText::Localise("ALLIEDWITHTHEM");
 	if (ours && ours->IsGuaranteed())
-		return Loc("WEGUARANTEED");
+		return PlayerText::Localise("WEGUARANTEED");
 	if (theirs && theirs->IsGuaranteed())
-		return Loc("THEYGUARANTING");
+		return PlayerText::Localise("THEYGUARANTING");
 	if (province.GetController().GetIndex() != player.GetIndex())
-		return Loc("NEUTRAL");
+		return PlayerText::Localise("NEUTRAL");
 	return CString();
 }
 
@@ -197,7 +193,7 @@ void CProvince::AddUnitWarning(SMoveTooltip& tooltip) const
 {
 	if (tooltip.context.selectedUnit != nullptr)
 		if (const char* warning = UnitWarning(*this, *tooltip.context.selectedUnit))
-			tooltip.message.header += CString("\n") + Loc(warning) + "\n";
+			tooltip.message.header += CString("\n") + PlayerText::Localise(warning) + "\n";
 }
 
 // 2. The name and the owner.
@@ -316,12 +312,12 @@ void CProvince::AddSupplyModePart(SMoveTooltip& tooltip) const
 	}
 	CString& header = tooltip.message.header;
 	if (m_Buildings.GetMaxInfrastructure().GetRaw() < 200)
-		header += CString("\n") + Loc("TOOLOWINFRA");
+		header += CString("\n") + PlayerText::Localise("TOOLOWINFRA");
 	else if (tooltip.intel > 5)
 	{
 		const int sourceId = GetSupplySource();
 		const CProvince* source = sourceId >= 1 ? FindById(sourceId) : nullptr;
-		header += CString("\n") + Loc("LOGTT_1") + YELLOW + (source ? source->GetSelectableName() : CString()) + WHITE;
+		header += CString("\n") + PlayerText::Localise("LOGTT_1") + YELLOW + (source ? source->GetSelectableName() : CString()) + WHITE;
 	}
 	if (m_Buildings.GetMaxInfrastructure().GetRaw() >= 200 && tooltip.intel > 8)
 		AddSupplyAmounts(tooltip);
@@ -335,7 +331,7 @@ void CProvince::AddSupplyAmounts(SMoveTooltip& tooltip) const
 	const CFixedPoint capacity = GetSupplyThroughput();
 	auto line = [&header](const char* first, const char* second, const CFixedPoint& supplies,
 	                      const char* suppliesColour, const CFixedPoint& fuel, const char* fuelColour) {
-		header += CString("\n") + Loc(first) + suppliesColour + Decimals(supplies) + WHITE + Loc(second) + fuelColour +
+		header += CString("\n") + PlayerText::Localise(first) + suppliesColour + Decimals(supplies) + WHITE + PlayerText::Localise(second) + fuelColour +
 		          Decimals(fuel) + WHITE;
 	};
 	const int supplies = CGoodsPool::_SUPPLIES_;
@@ -364,8 +360,8 @@ void CProvince::AddConvoysPassing(SMoveTooltip& tooltip) const
 	const int player = tooltip.context.player.GetIndex();
 	for (const CConvoy* convoy : m_Combat.GetConvoys())
 		if (convoy != nullptr && convoy->GetOwner().GetIndex() == player)
-			tooltip.message.header += CString("\n") + Loc("LOGTT_8") + EndName(convoy->GetStartProvince()) +
-			                          Loc("LOGTT_9") + EndName(convoy->GetEndProvince()) + Loc("LOGTT_10");
+			tooltip.message.header += CString("\n") + PlayerText::Localise("LOGTT_8") + EndName(convoy->GetStartProvince()) +
+			                          PlayerText::Localise("LOGTT_9") + EndName(convoy->GetEndProvince()) + PlayerText::Localise("LOGTT_10");
 }
 
 void CProvince::AddInfrastructureModePart(SMoveTooltip& tooltip) const
@@ -383,7 +379,7 @@ void CProvince::AddIntelligenceModePart(SMoveTooltip& tooltip) const
 
 void CProvince::AddPointsModePart(SMoveTooltip& tooltip) const
 {
-	tooltip.message.header += CString("\n") + Loc("PROV_POINTS") + ": " + CString(GetPoints());
+	tooltip.message.header += CString("\n") + PlayerText::Localise("PROV_POINTS") + ": " + CString(GetPoints());
 }
 
 // The theatre, for a player on the controller's side.
@@ -412,7 +408,7 @@ void CProvince::AddResourceModePart(SMoveTooltip& tooltip) const
 
 void CProvince::AddWeatherModePart(SMoveTooltip& tooltip) const
 {
-	tooltip.message.header += CString("\n") + Loc(WeatherKey(GetCurrentWeather()));
+	tooltip.message.header += CString("\n") + PlayerText::Localise(WeatherKey(GetCurrentWeather()));
 }
 
 // The air fights of the last week: the player sees every fight over its own land,
@@ -447,25 +443,25 @@ CString CProvince::GetIntelLevelName(int level)
 	                                   "INTEL_4",    "INTEL_5",          "INTEL_6",     "INTEL_7", "MAX_INTEL_LEVEL"};
 	if (level < 0 || level > 9)
 		return CString();
-	return Loc(keys[level]);
+	return PlayerText::Localise(keys[level]);
 }
 
 CString CProvince::GetRevoltRiskText(const CCountryTag& player) const
 {
 	// 1. Under the fog of war the player learns nothing.
 	if (IsFogOfWarOn() && (player.IsNull() || GetIntelLevel(player.GetIndex()) == 0))
-		return Loc("CANT_SEE_UNDER_FOW");
+		return PlayerText::Localise("CANT_SEE_UNDER_FOW");
 
 	// 2. Each contribution on a line of its own.
 	CString text;
 	const CCountry* controller = m_Controller.GetCountry();
 	if (m_Population.GetRevoltRisk().GetRaw() > 0 && controller && !m_Owner.IsNull() && controller->IsEnemy(m_Owner))
-		text += Loc("PARTISAN_SUPPORT") + ": " + RED + "+" + Decimals(m_Population.GetRevoltRisk()) + WHITE + "\n";
+		text += PlayerText::Localise("PARTISAN_SUPPORT") + ": " + RED + "+" + Decimals(m_Population.GetRevoltRisk()) + WHITE + "\n";
 	if (const CModifier* modifier = GetRevoltCountryModifier())
 		text += modifier->GetDescription().Trim() + "\n";
 	text += m_Modifiers.GetLocal().GetDescription().Trim() + "\n";
 	if (m_FriendlyPresence.GetRaw() != 0)
-		text += Loc("SUPPRESSION") + ": " + GREEN + "-" + Decimals(m_FriendlyPresence) + WHITE + "\n";
+		text += PlayerText::Localise("SUPPRESSION") + ": " + GREEN + "-" + Decimals(m_FriendlyPresence) + WHITE + "\n";
 	if (const CModifierDefinition* minimum = CModifierDefinition::Get(MODIFIER_MINIMUM_REVOLT_RISK))
 		text += minimum->GetLocalisedName() + ": " + YELLOW + Decimals(GetLocalModifierValue(MODIFIER_MINIMUM_REVOLT_RISK)) +
 		        "%" + WHITE + "\n";
@@ -481,8 +477,8 @@ CString CProvince::GetAttritionText(const CSubUnit& subUnit) const
 	// 1. Whose land it is; a friend's interior costs nothing, its front a tenth.
 	CString text;
 	if (parts.friendly && !parts.front)
-		return Loc("IN_FRIENDLY_FOR_ATT");
-	text += Loc(parts.friendly ? "IN_FRONT_PROV_ONLY_10" : "IN_HOSTILE_FOR_ATT") + "\n";
+		return PlayerText::Localise("IN_FRIENDLY_FOR_ATT");
+	text += PlayerText::Localise(parts.friendly ? "IN_FRONT_PROV_ONLY_10" : "IN_HOSTILE_FOR_ATT") + "\n";
 	auto shown = [&parts](const CFixedPoint& value) { return parts.front ? SAttritionParts::Tenth(value) : value; };
 
 	// 2. Each piece on a line of its own.
@@ -495,13 +491,13 @@ CString CProvince::GetAttritionText(const CSubUnit& subUnit) const
 		text += name + ": " + YELLOW + "+" + amount + WHITE + "\n";
 	};
 	if (parts.infrastructure.GetRaw() != 0)
-		line(Loc("ATTR_INFRA"), Decimals(shown(parts.infrastructure)));
+		line(PlayerText::Localise("ATTR_INFRA"), Decimals(shown(parts.infrastructure)));
 	if (parts.weather.GetRaw() > 0)
-		line(Loc("ATTR_WEATHER"), Decimals(shown(parts.weather)));
+		line(PlayerText::Localise("ATTR_WEATHER"), Decimals(shown(parts.weather)));
 	if (parts.terrain.GetRaw() > 0)
 		if (const CTerrain* terrain = GetTerrain())
 			line(terrain->GetName(), Decimals(shown(parts.terrain)));
 	if (parts.technology.GetRaw() != 0)
-		line(Loc("ATTR_TECH"), Decimals(parts.technology * CFixedPoint(100)) + "%");
+		line(PlayerText::Localise("ATTR_TECH"), Decimals(parts.technology * CFixedPoint(100)) + "%");
 	return text.Trim();
 }

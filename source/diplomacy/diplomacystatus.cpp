@@ -1,4 +1,5 @@
 #include "diplomacy/diplomacystatus.h"
+#include "defs/playertext.h"
 #include "units/hourinputs.h"
 
 #include "defs/defines.h"
@@ -22,11 +23,6 @@
 
 namespace
 {
-int Key(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 CFixedPoint ClampedValue(const CFixedPoint& value)
 {
 	const int32_t raw = value.GetRaw();
@@ -124,7 +120,7 @@ void CDiplomacyStatus::Write(CWriter& writer) const
 	if (m_vDailyRepay.GetRaw() != 0)
 		writer.WriteFixedPoint(KW_dailyrepay, m_vDailyRepay);
 	if (m_bCasusBelli)
-		writer.WriteBool(Key("casus_belli_flag"), true);
+		writer.WriteBool(GetOrAddKeywordId("casus_belli_flag"), true);
 }
 
 void CDiplomacyStatus::ReadToken(CReader& reader, int key)
@@ -451,11 +447,6 @@ bool CDiplomacyStatus::HasTruceAt(const CKyvDate& now) const
 
 namespace
 {
-CString LocalisedText(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
-
 // The message values of every diplomatic notice: the local player's country's text
 // values first.
 CMessageTokens PlayerTokens(const CCountryTag& player)
@@ -546,7 +537,7 @@ void CDiplomacyStatus::DailyCheck(CCountry& owner, const CKyvDate& now)
 		const CCountryTag ownerTag = environment.GetTag(owner);
 		values.push_back({CString("ACTOR"), CString(ownerTag.GetTag())});
 		values.push_back({CString("RECIPIENT"), CString(m_Target.GetTag())});
-		values.push_back({CString("MESSENGER"), LocalisedText("MESSAGE_HEAD_CHAN")});
+		values.push_back({CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_CHAN")});
 		const char* type = player == ownerTag ? "MILALLWEBAN" : player == m_Target ? "MILALLBAN" : "MILALLBANOTHER";
 		PostNotice(type, values, ownerTag, GetUnitEnvironment().GetCapital(*target), m_Target);
 	}

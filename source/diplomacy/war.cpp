@@ -1,5 +1,6 @@
 #include "diplomacy/war.h"
 
+#include "defs/playertext.h"
 #include "messages/aisubscriber.h"
 #include "core/installed.h"
 #include "defs/defines.h"
@@ -40,11 +41,6 @@ int64_t YearOf(const CKyvDate& date)
 bool IsPlaceholder(const CKyvDate& date)
 {
 	return YearOf(date) <= 1;
-}
-
-CString Localise(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
 const CProvince* ProvinceOf(int id)
@@ -296,7 +292,7 @@ void CWar::PostTakeOver(const CCountryTag& joiner, bool attacking) const
 	if (CCountry* country = player.GetCountry())
 		for (const std::pair<CString, CString>& value : GetUnitEnvironment().FillTextValues(*country))
 			values.push_back({value.first, value.second});
-	values.push_back({CString("MESSENGER"), Localise("MESSAGE_HEAD_MARS")});
+	values.push_back({CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_MARS")});
 	CString list;
 	for (const CCountryTag& enemy : enemies)
 	{
@@ -524,7 +520,7 @@ void CWar::GenerateName(bool normal)
 			const int tens = n % 100;
 			const int units = n % 10;
 			const char* suffix = tens >= 11 && tens <= 13 ? "TH" : units == 1 ? "ST" : units == 2 ? "ND" : units == 3 ? "RD" : "TH";
-			order = CString(std::to_string(n).c_str()) + Localise(suffix) + " ";
+			order = CString(std::to_string(n).c_str()) + PlayerText::Localise(suffix) + " ";
 		}
 		CLocalisedText text(key);
 		text.AddStringArgument(CString("FIRST"), m_Attackers.front().GetName());

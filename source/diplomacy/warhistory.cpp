@@ -6,16 +6,6 @@
 #include "files/writer.h"
 #include "log/logstream.h"
 
-namespace
-{
-// Keys of the side changes that the built-in keyword list does not hold.
-int KeyOf(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
-}  // namespace
-
 int CWarHistoryEntry::GetType() const
 {
 	return KW_active_war;
@@ -44,7 +34,7 @@ void CAddAttackerChange::Execute(bool forward)
 
 int CRemoveAttackerChange::GetType() const
 {
-	return KeyOf("rem_attacker");
+	return GetOrAddKeywordId("rem_attacker");
 }
 
 void CRemoveAttackerChange::Execute(bool forward)
@@ -60,7 +50,7 @@ void CRemoveAttackerChange::Execute(bool forward)
 
 int CAddDefenderChange::GetType() const
 {
-	return KeyOf("add_defender");
+	return GetOrAddKeywordId("add_defender");
 }
 
 void CAddDefenderChange::Execute(bool forward)
@@ -76,7 +66,7 @@ void CAddDefenderChange::Execute(bool forward)
 
 int CRemoveDefenderChange::GetType() const
 {
-	return KeyOf("rem_defender");
+	return GetOrAddKeywordId("rem_defender");
 }
 
 void CRemoveDefenderChange::Execute(bool forward)

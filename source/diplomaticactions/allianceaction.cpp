@@ -30,21 +30,7 @@ using FactionActions::IsOthersSubject;
 using FactionActions::FreeNeutrality;
 using FactionActions::Define;
 using FactionActions::CountryOf;
-// A fixed-point value with the given number of decimals (0 to 3), cut, not rounded.
-std::string AllianceActionFormatFixed(const CFixedPoint& value, int decimals, bool trimZeros)
-{
-	const int64_t raw = value.GetRaw();
-	const bool negative = raw < 0;
-	const uint64_t magnitude = negative ? static_cast<uint64_t>(-(raw + 1)) + 1u : static_cast<uint64_t>(raw);
-	std::string text = (negative ? "-" : "") + std::to_string(magnitude / 1000u);
-	std::string fraction = std::to_string(1000u + magnitude % 1000u).substr(1, static_cast<size_t>(decimals));
-	if (trimZeros)
-		while (!fraction.empty() && fraction.back() == '0')
-			fraction.pop_back();
-	if (!fraction.empty())
-		text += "." + fraction;
-	return text;
-}
+using FactionActions::FormatFixed;
 
 void PostNews(const CDiplomaticAction& action, const char* actorKey, const char* recipientKey, const char* otherKey)
 {
@@ -132,7 +118,7 @@ CString CAllianceAction::GetTooltip() const
 		return Localise("SUBJECT");
 	auto noInfluence = [](CDefines::EDiplomacy key) {
 		CLocalisedText text{CString("DIP_NO_INFL")};
-		text.AddStringArgument(CString("INF"), CString(AllianceActionFormatFixed(Define(key), 0, false).c_str()));
+		text.AddStringArgument(CString("INF"), FormatFixed(Define(key), 0, false));
 		return Localise(text);
 	};
 	if (GetValue() != 0)
@@ -144,8 +130,8 @@ CString CAllianceAction::GetTooltip() const
 			if (limit < free)
 			{
 				CLocalisedText text{CString(key)};
-				text.AddStringArgument(CString("VAL"), CString(AllianceActionFormatFixed(free, 2, false).c_str()));
-				text.AddStringArgument(CString("LIM"), CString(AllianceActionFormatFixed(limit, 3, true).c_str()));
+				text.AddStringArgument(CString("VAL"), FormatFixed(free, 2, false));
+				text.AddStringArgument(CString("LIM"), FormatFixed(limit, 3, true));
 				return Localise(text);
 			}
 		}
@@ -166,7 +152,7 @@ CString CAllianceAction::GetDescription() const
 	CLocalisedText cost{CString("DIP_INFLUENCECOST")};
 	const CFixedPoint amount =
 		Define(offer ? CDefines::JOIN_ALLIANCE_INFLUENCE_COST : CDefines::LEAVE_ALLIANCE_INFLUENCE_COST);
-	cost.AddStringArgument(CString("COST"), CString(AllianceActionFormatFixed(amount, 2, false).c_str()));
+	cost.AddStringArgument(CString("COST"), FormatFixed(amount, 2, false));
 	return Localise(text) + "\n" + Localise(cost);
 }
 

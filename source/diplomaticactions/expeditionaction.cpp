@@ -16,11 +16,6 @@ using namespace FactionActions;
 
 namespace
 {
-int Key(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // The unit and, one after the other, the units below it pass from the lender to the
 // holder; each remembers the lender and keeps its place below its parent.
 void HandOver(CUnit& unit, CCountry& lender, CCountry& holder, CUnit* parent)
@@ -156,8 +151,8 @@ void CSendExpeditionaryForceAction::Execute()
 void CSendExpeditionaryForceAction::Write(CWriter& writer) const
 {
 	CDiplomaticAction::Write(writer);
-	writer.WriteKeyedObject(Key("unit"), m_Unit);
-	writer.WriteInt(Key("action"), m_Claim);
+	writer.WriteKeyedObject(GetOrAddKeywordId("unit"), m_Unit);
+	writer.WriteInt(GetOrAddKeywordId("action"), m_Claim);
 }
 
 void CSendExpeditionaryForceAction::ReadToken(CReader& reader, int key)

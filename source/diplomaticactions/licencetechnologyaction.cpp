@@ -17,14 +17,6 @@
 
 using namespace FactionActions;
 
-namespace
-{
-int Key(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-}  // namespace
-
 CFixedPoint CLicenceTechnologyAction::GetProposalCost() const
 {
 	return GetValue() != 0 ? Define(CDefines::LICENCE_INFLUENCE_COST) : CFixedPoint();
@@ -136,10 +128,10 @@ void CLicenceTechnologyAction::Write(CWriter& writer) const
 	CDiplomaticAction::Write(writer);
 	if (m_pDefinition == nullptr)
 		return;
-	writer.WriteString(Key("definition"), m_pDefinition->GetKey());
-	writer.WriteInt(Key("serial"), m_Serial);
-	writer.WriteInt(Key("parallel"), m_Parallel);
-	writer.WriteFixedPoint(Key("money"), m_Money);
+	writer.WriteString(GetOrAddKeywordId("definition"), m_pDefinition->GetKey());
+	writer.WriteInt(GetOrAddKeywordId("serial"), m_Serial);
+	writer.WriteInt(GetOrAddKeywordId("parallel"), m_Parallel);
+	writer.WriteFixedPoint(GetOrAddKeywordId("money"), m_Money);
 }
 
 void CLicenceTechnologyAction::ReadToken(CReader& reader, int key)

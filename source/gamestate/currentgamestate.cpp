@@ -8,6 +8,7 @@
 #include "country/countryhooks.h"
 #include "country/countrytag.h"
 #include "defs/defines.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacyenvironment.h"
@@ -83,17 +84,12 @@ constexpr int SAVED_ID_MACHINES = 4711;
 // Fired events are data objects: their ids are written as data ids of this type.
 constexpr int FIRED_EVENT_ID_TYPE = 0;
 
-int Key(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // The run-time keyword of the last battles' losses, kept from its first look-up on; the
 // look-up comes where the statement tests first ask for it, so that the run-time
 // keywords keep the order they are met in.
 int LastBattleLossesKey()
 {
-	static const int id = Key("last_battle_losses");
+	static const int id = GetOrAddKeywordId("last_battle_losses");
 	return id;
 }
 
@@ -169,11 +165,6 @@ bool ReadCounter(CReader& reader, const char* name, int& target)
 	return true;
 }
 
-CString Localise(const char* key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
-
 // The year index of the tick: days since year 0 divided by 365.
 int GetYearIndex(const CKyvDate& date)
 {
@@ -215,12 +206,12 @@ void CHuman::ReplaceSettings(const std::vector<int>& values)
 
 void CGamePlaySettings::Write(CWriter& writer) const
 {
-	writer.WriteIntVector(Key("setgameplayoptions"), {m_Difficulty, m_Arcade});
+	writer.WriteIntVector(GetOrAddKeywordId("setgameplayoptions"), {m_Difficulty, m_Arcade});
 }
 
 void CGamePlaySettings::ReadToken(CReader& reader, int key)
 {
-	if (key != Key("setgameplayoptions"))
+	if (key != GetOrAddKeywordId("setgameplayoptions"))
 	{
 		CPersistent::ReadToken(reader, key);
 		return;
@@ -280,7 +271,7 @@ void CGameState::Write(CWriter& writer) const
 void CGameState::WriteSettingsAndCounters(CWriter& writer) const
 {
 	writer.WriteString(KW_date, m_Date.ToString());
-	writer.WriteString(Key("player"), CString(m_PlayerTag.GetTag()));
+	writer.WriteString(GetOrAddKeywordId("player"), CString(m_PlayerTag.GetTag()));
 	const bool multiplayer = m_pIdler && GetGameScreenHooks().IsMultiplayer(*m_pIdler);
 	if (!multiplayer)
 	{
@@ -288,27 +279,27 @@ void CGameState::WriteSettingsAndCounters(CWriter& writer) const
 		std::vector<int> automation;
 		for (int slot = 0; slot < CHuman::SETTING_COUNT; ++slot)
 			automation.push_back(slot == 5 ? local.GetAutomationPreset() : local.GetSetting(slot));
-		writer.WriteIntVector(Key("ai"), automation);
-		writer.WriteBool(Key("automate_trade"), local.GetAutomateTrade());
-		writer.WriteInt(Key("automate_sliders"), local.GetAutomateSliders());
-		writer.WriteInt(Key("automate_tech_sliders"), local.GetAutomateTechSliders());
+		writer.WriteIntVector(GetOrAddKeywordId("ai"), automation);
+		writer.WriteBool(GetOrAddKeywordId("automate_trade"), local.GetAutomateTrade());
+		writer.WriteInt(GetOrAddKeywordId("automate_sliders"), local.GetAutomateSliders());
+		writer.WriteInt(GetOrAddKeywordId("automate_tech_sliders"), local.GetAutomateTechSliders());
 	}
-	writer.WriteInt(Key("rebel"), m_RebelFactionCounter);
-	writer.WriteInt(Key("convoy"), m_ConvoyCounter);
-	writer.WriteInt(Key("theatre"), m_TheatreCounter);
-	writer.WriteInt(Key("unit"), m_SubUnitCounter);
+	writer.WriteInt(GetOrAddKeywordId("rebel"), m_RebelFactionCounter);
+	writer.WriteInt(GetOrAddKeywordId("convoy"), m_ConvoyCounter);
+	writer.WriteInt(GetOrAddKeywordId("theatre"), m_TheatreCounter);
+	writer.WriteInt(GetOrAddKeywordId("unit"), m_SubUnitCounter);
 	// Not in older saves: a loaded game goes on giving leaders the ids the saving game
 	// would have given, whatever leaders were made and lost before.
-	writer.WriteInt(Key("leader"), GetLeaderCounter());
+	writer.WriteInt(GetOrAddKeywordId("leader"), GetLeaderCounter());
 	// The game random as it stands: every machine that loads the save goes on with the
 	// same numbers. The draw count may pass the range of an int, so it is a text.
-	writer.WriteInt(Key("seed"), GetGameRandomSeed());
-	writer.WriteString(Key("draws"), CString(std::to_string(GetGameRandomCount()).c_str()));
-	writer.WriteKeyedObject(Key("flags"), m_GlobalFlags);
-	writer.WriteKeyedObject(Key("gameplaysettings"), m_GamePlay);
+	writer.WriteInt(GetOrAddKeywordId("seed"), GetGameRandomSeed());
+	writer.WriteString(GetOrAddKeywordId("draws"), CString(std::to_string(GetGameRandomCount()).c_str()));
+	writer.WriteKeyedObject(GetOrAddKeywordId("flags"), m_GlobalFlags);
+	writer.WriteKeyedObject(GetOrAddKeywordId("gameplaysettings"), m_GamePlay);
 	// The yes-men switch while it is on, so that a machine that joins later scores alike.
 	if (!m_YesMenCountry.IsNull())
-		writer.WriteString(Key("yesmen"), CString(m_YesMenCountry.GetTag()));
+		writer.WriteString(GetOrAddKeywordId("yesmen"), CString(m_YesMenCountry.GetTag()));
 }
 
 // The highest id of a living object for each machine; answered for the computer players'
@@ -333,16 +324,16 @@ std::vector<CID> CGameState::WriteIdMaxima(CWriter& writer) const
 void CGameState::WriteWorldBlocks(CWriter& writer) const
 {
 	for (const std::unique_ptr<CRebelFaction>& faction : m_RebelFactions)
-		writer.WriteKeyedObject(Key("rebel_faction"), *faction);
-	writer.WriteKeyedObject(Key("fired_events"), CFiredEventsBlock(const_cast<std::set<int>&>(m_FiredEvents)));
+		writer.WriteKeyedObject(GetOrAddKeywordId("rebel_faction"), *faction);
+	writer.WriteKeyedObject(GetOrAddKeywordId("fired_events"), CFiredEventsBlock(const_cast<std::set<int>&>(m_FiredEvents)));
 	if (CEventManager::GetInstance().HasCandidates())
-		writer.WriteKeyedObject(Key("event_candidates"), CEventManager::GetInstance().GetCandidatesBlock());
+		writer.WriteKeyedObject(GetOrAddKeywordId("event_candidates"), CEventManager::GetInstance().GetCandidatesBlock());
 	if (CEventManager::GetInstance().HasUnanswered())
-		writer.WriteKeyedObject(Key("unanswered_events"), CEventManager::GetInstance().GetUnansweredBlock());
-	writer.WriteKeyedObject(Key("weather"), *m_pWeather);
+		writer.WriteKeyedObject(GetOrAddKeywordId("unanswered_events"), CEventManager::GetInstance().GetUnansweredBlock());
+	writer.WriteKeyedObject(GetOrAddKeywordId("weather"), *m_pWeather);
 	// The diplomatic register, when it holds anything.
 	if (!m_pDiplomacy->IsEmpty())
-		writer.WriteKeyedObject(Key("diplomacy"), *m_pDiplomacy);
+		writer.WriteKeyedObject(GetOrAddKeywordId("diplomacy"), *m_pDiplomacy);
 }
 
 // Every province by id and every country by tag, then the factions and the wars.
@@ -357,7 +348,7 @@ void CGameState::WriteProvincesAndCountries(CWriter& writer) const
 	// The factions' progress and member order; after the countries, whose own "faction"
 	// statements they put in order.
 	if (CFactionsBlock::HasFactions())
-		writer.WriteKeyedObject(Key("faction"), CFactionsBlock());
+		writer.WriteKeyedObject(GetOrAddKeywordId("faction"), CFactionsBlock());
 	// The wars, after the countries and factions: reading a war links the statuses the
 	// countries' blocks gave and applies the factions' leadership to its sides.
 	for (const CWar* war : CWarList::GetInstance().GetActiveWars())
@@ -372,17 +363,17 @@ void CGameState::WriteOutcomes(CWriter& writer) const
 	// The factions' chosen victory conditions and whether the game is over; a game
 	// without faction aims writes none.
 	if (!m_pVictory->GetFactions().empty() || m_pVictory->IsWon() || m_pVictory->IsFinished())
-		writer.WriteKeyedObject(Key("victory_conditions"), *m_pVictory);
+		writer.WriteKeyedObject(GetOrAddKeywordId("victory_conditions"), *m_pVictory);
 	// The combats name their units, so they follow the countries that hold them; a game
 	// without combats and without a combat history writes none.
 	if (!m_pCombat->GetCombats().IsEmpty() || !m_pCombat->GetHistory().IsEmpty())
-		writer.WriteKeyedObject(Key("combat"), *m_pCombat);
+		writer.WriteKeyedObject(GetOrAddKeywordId("combat"), *m_pCombat);
 	// The ledger's series; a collection without any writes nothing.
 	for (const auto& [key, statistics] : {std::pair{"income_statistics", m_pIncome.get()},
 	                                      std::pair{"nation_size_statistics", m_pNationSize.get()},
 	                                      std::pair{"inflation_statistics", m_pInflation.get()}})
 		if (statistics->HasItems())
-			writer.WriteKeyedObject(Key(key), *statistics);
+			writer.WriteKeyedObject(GetOrAddKeywordId(key), *statistics);
 
 	// The losses of the last land, naval and air battles (winner, loser each), once a
 	// battle has ended: the conditions on them read the same after loading.
@@ -395,7 +386,7 @@ void CGameState::WriteOutcomes(CWriter& writer) const
 			anyBattle = anyBattle || lastBattles.back() != 0;
 		}
 	if (anyBattle)
-		writer.WriteIntVector(Key("last_battle_losses"), lastBattles);
+		writer.WriteIntVector(GetOrAddKeywordId("last_battle_losses"), lastBattles);
 }
 
 // The sunk ships, the allied objectives and the orders a rebuild or a load would not give
@@ -403,7 +394,7 @@ void CGameState::WriteOutcomes(CWriter& writer) const
 void CGameState::WriteSavedOrders(CWriter& writer) const
 {
 	if (!m_SunkShips.empty())
-		writer.WriteKeyedObject(Key("sunk_ships"), CSunkShipsBlock(const_cast<std::vector<std::unique_ptr<CSubUnit>>&>(m_SunkShips)));
+		writer.WriteKeyedObject(GetOrAddKeywordId("sunk_ships"), CSunkShipsBlock(const_cast<std::vector<std::unique_ptr<CSubUnit>>&>(m_SunkShips)));
 
 	// From the asked-of table: province, requester, asked country, in table order.
 	std::vector<int> objectives;
@@ -416,19 +407,19 @@ void CGameState::WriteSavedOrders(CWriter& writer) const
 				objectives.push_back(static_cast<int>(country));
 			}
 	if (!objectives.empty())
-		writer.WriteIntVector(Key("allied_objectives"), objectives);
+		writer.WriteIntVector(GetOrAddKeywordId("allied_objectives"), objectives);
 	// The owner areas in the order the game's changes of controller left them, where
 	// building them again from the controllers would give another order.
 	if (COwnerAreasBlock::DiffersFromRebuild())
-		writer.WriteKeyedObject(Key("owner_areas"), COwnerAreasBlock());
+		writer.WriteKeyedObject(GetOrAddKeywordId("owner_areas"), COwnerAreasBlock());
 	// The areas' base flags and the allied groups with their hubs, where a build over the
 	// areas would give others.
 	if (CAreaSupplyBlock::IsNeeded())
-		writer.WriteKeyedObject(Key("area_supply"), CAreaSupplyBlock());
+		writer.WriteKeyedObject(GetOrAddKeywordId("area_supply"), CAreaSupplyBlock());
 	// The provinces' unit lists in the order the units came, where the load of this save
 	// would give another order.
 	if (CProvinceUnitsBlock::DiffersFromLoad())
-		writer.WriteKeyedObject(Key("province_units"), CProvinceUnitsBlock());
+		writer.WriteKeyedObject(GetOrAddKeywordId("province_units"), CProvinceUnitsBlock());
 }
 
 void CGameState::WriteComputerPlayers(CWriter& writer, const std::vector<CID>& maxima) const
@@ -1626,7 +1617,7 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 		RestoreGameRandom();
 		if (!m_OutOfSyncShown && m_pIdler)
 		{
-			GetGameScreenHooks().ShowInfoDialog(*m_pIdler, Localise("OOS_TITLE"), Localise("OOS_DESC"));
+			GetGameScreenHooks().ShowInfoDialog(*m_pIdler, PlayerText::Localise("OOS_TITLE"), PlayerText::Localise("OOS_DESC"));
 			if (CSession* session = GetGameScreenHooks().GetSession(*m_pIdler))
 				GetGameCommandHooks().PostPause(*session, GetLocalPlayer().GetName());
 		}

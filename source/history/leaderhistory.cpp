@@ -22,11 +22,6 @@
 
 namespace
 {
-int KeyOf(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // A land leader whose rank changes gives up the command the old rank fitted.
 void LeaveCommandOnRankChange(CLeader& leader, int oldRank, int newRank)
 {
@@ -37,13 +32,13 @@ void LeaveCommandOnRankChange(CLeader& leader, int oldRank, int newRank)
 
 int CLeaderHistoryEntry::GetType() const
 {
-	static const int type = KeyOf("leader");
+	static const int type = GetOrAddKeywordId("leader");
 	return type;
 }
 
 int CRankChange::GetType() const
 {
-	static const int type = KeyOf("rank");
+	static const int type = GetOrAddKeywordId("rank");
 	return type;
 }
 
@@ -66,7 +61,7 @@ void CRankChange::Write(CWriter& writer) const
 
 int CLoyaltyChange::GetType() const
 {
-	static const int type = KeyOf("loyalty");
+	static const int type = GetOrAddKeywordId("loyalty");
 	return type;
 }
 
@@ -86,7 +81,7 @@ void CLoyaltyChange::Write(CWriter& writer) const
 
 int CSkillChange::GetType() const
 {
-	static const int type = KeyOf("skill");
+	static const int type = GetOrAddKeywordId("skill");
 	return type;
 }
 
@@ -97,7 +92,7 @@ void CSkillChange::Write(CWriter& writer) const
 
 int CAddTraitEntry::GetType() const
 {
-	static const int type = KeyOf("add_trait");
+	static const int type = GetOrAddKeywordId("add_trait");
 	return type;
 }
 
@@ -118,7 +113,7 @@ void CAddTraitEntry::Write(CWriter& writer) const
 
 int CRemoveTraitEntry::GetType() const
 {
-	static const int type = KeyOf("remove_trait");
+	static const int type = GetOrAddKeywordId("remove_trait");
 	return type;
 }
 
@@ -172,7 +167,7 @@ void CLeaderHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
 
 CKyvDate CLeaderHistory::GetFirstRankDate() const
 {
-	static const int rank = KeyOf("rank");
+	static const int rank = GetOrAddKeywordId("rank");
 	for (const CHistoryEntry* entry : m_Entries)
 		if (entry->GetType() == rank)
 			return entry->GetDate();

@@ -3,6 +3,7 @@
 // the interface files when the screen is entered. A window the files lack is missing
 // from the screen (the GUI manager logs it); the screen goes on without it.
 
+#include "defs/playertext.h"
 #include "ingame/ingameidler.h"
 #include "militaryviews/unitview.h"
 
@@ -181,10 +182,6 @@ void BringTextToFront(CInstantTextBox& box)
 		box.AttachTo(dynamic_cast<C2dObject*>(text->GetParent()));
 }
 
-CString LocalisedText(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
 } // namespace
 
 CMessageSettingWindow* CInGameIdler::OpenMessageSettingWindow(CMessageType* type, int x, int y)
@@ -396,7 +393,7 @@ void CInGameIdler::UpdatePauseTexts()
 	}
 	if (m_pPauseText != nullptr && !m_pPauseText->IsShown())
 	{
-		m_pPauseText->SetText(LocalisedText("PAUSE_RESUME"));
+		m_pPauseText->SetText(PlayerText::Localise("PAUSE_RESUME"));
 		m_pPauseText->Show();
 		BringTextToFront(*m_pPauseText);
 	}

@@ -2,6 +2,7 @@
 
 #include "commands/controllercommands.h"
 #include "commands/playercommands.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "gui/button.h"
 #include "gui/guiobject.h"
@@ -14,14 +15,6 @@
 
 #include <algorithm>
 #include <memory>
-
-namespace
-{
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
-}  // namespace
 
 CMultiplayerHandler::CMultiplayerHandler(CInGameIdler& screen) : m_Screen(screen)
 {
@@ -36,7 +29,7 @@ CMultiplayerHandler::CMultiplayerHandler(CInGameIdler& screen) : m_Screen(screen
 			if (TButton* button = window->GetButton(CString(name)))
 				button->Attach(glue);
 		if (TButton* quit = window->GetButton(CString("quit_button")))
-			quit->SetText(Localised("AI"));
+			quit->SetText(PlayerText::Localise("AI"));
 	}
 	m_pSession = screen.GetSession();
 	if (m_pSession != nullptr)
@@ -78,8 +71,8 @@ void CMultiplayerHandler::OnSessionEvent(int event)
 	{
 		// The game cannot go on: it stops until the player leaves it.
 		m_Screen.SetPauseText(true, CString());
-		SetText("Title", Localised("SERVER_LOST_TITLE"));
-		SetText("Description", Localised("SERVER_LOST_DESC"));
+		SetText("Title", PlayerText::Localise("SERVER_LOST_TITLE"));
+		SetText("Description", PlayerText::Localise("SERVER_LOST_DESC"));
 		if (m_pWindow != nullptr)
 			m_pWindow->Show();
 		if (auto* window = dynamic_cast<TWindow*>(m_pWindow))
@@ -93,7 +86,7 @@ void CMultiplayerHandler::OnSessionEvent(int event)
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (state == nullptr)
 		return;
-	SetText("Title", Localised("PLAYER_LOST_TITLE"));
+	SetText("Title", PlayerText::Localise("PLAYER_LOST_TITLE"));
 	// The players of the machines that left; an id that no player has is skipped.
 	CList<int> departed;
 	m_pSession->FetchDepartedMachines(departed);
@@ -165,6 +158,6 @@ void CMultiplayerHandler::OnQuit()
 		m_pWindow->Hide();
 }
 
-SLocalPlayerSetup::SLocalPlayerSetup() : m_Name(Localised("FE_PLAYER"))
+SLocalPlayerSetup::SLocalPlayerSetup() : m_Name(PlayerText::Localise("FE_PLAYER"))
 {
 }

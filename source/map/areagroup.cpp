@@ -773,10 +773,6 @@ std::vector<std::vector<int>> RebuiltAccessShapes()
 	return shapes;
 }
 
-int Key(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
 }  // namespace
 
 bool CAreaSupplyBlock::IsNeeded()
@@ -790,22 +786,22 @@ bool CAreaSupplyBlock::IsNeeded()
 void CAreaSupplyBlock::Write(CWriter& writer) const
 {
 	for (const SAreaFlags& flags : StaleFlags())
-		writer.WriteIntVector(Key("base_flags"), {flags.m_FirstMember, flags.m_IsBaseArea ? 1 : 0, flags.m_NoNavalBase ? 1 : 0});
+		writer.WriteIntVector(GetOrAddKeywordId("base_flags"), {flags.m_FirstMember, flags.m_IsBaseArea ? 1 : 0, flags.m_NoNavalBase ? 1 : 0});
 	const std::vector<SGroupShape> live = LiveGroupShapes();
 	if (live != RebuiltGroupShapes())
 		for (const SGroupShape& shape : live)
 		{
 			std::vector<int> values{shape.m_Hub};
 			values.insert(values.end(), shape.m_Areas.begin(), shape.m_Areas.end());
-			writer.WriteIntVector(Key("allied_group"), values);
+			writer.WriteIntVector(GetOrAddKeywordId("allied_group"), values);
 		}
 	const std::vector<int> sources = StaleSupplySources();
 	if (!sources.empty())
-		writer.WriteIntVector(Key("supply_sources"), sources);
+		writer.WriteIntVector(GetOrAddKeywordId("supply_sources"), sources);
 	const std::vector<std::vector<int>> access = LiveAccessShapes();
 	if (access != RebuiltAccessShapes())
 		for (const std::vector<int>& shape : access)
-			writer.WriteIntVector(Key("access_group"), shape);
+			writer.WriteIntVector(GetOrAddKeywordId("access_group"), shape);
 }
 
 void CAreaSupplyBlock::ReadToken(CReader& reader, int key)

@@ -2,6 +2,7 @@
 
 #include "core/installed.h"
 #include "defs/modifier.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "defs/technologycategory.h"
 #include "files/keywords.h"
@@ -60,10 +61,6 @@ void ReadNameList(CReader& reader, CList<CString>& names)
 		lexer.ReadToken();
 }
 
-CString Localise(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
 }  // namespace
 
 CBuildingTechnologyHooks& GetBuildingTechnologyHooks()
@@ -82,7 +79,7 @@ void SetBuildingTechnologyHooks(CBuildingTechnologyHooks* hooks)
 CBuilding::CBuilding(const CString& name, int index)
 	: m_KeywordId(::GetKeywordId(name)),
 	  m_Name(name),
-	  m_DisplayName(Localise(name)),
+	  m_DisplayName(PlayerText::Localise(name)),
 	  m_Index(index),
 	  m_pOnCompletionCategory(&CNullTechnologyCategory::GetInstance())
 {
@@ -139,7 +136,7 @@ void CBuilding::ReadToken(CReader& reader, int key)
 
 CString CBuilding::GetShortName() const
 {
-	return Localise(m_Name + "_short");
+	return PlayerText::Localise(m_Name + "_short");
 }
 
 CString CBuilding::GetDescription() const

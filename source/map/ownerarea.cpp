@@ -902,10 +902,6 @@ std::vector<SAreaShape> RebuiltShapes()
 	return shapes;
 }
 
-int Key(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
 }  // namespace
 
 bool COwnerAreasBlock::DiffersFromRebuild()
@@ -917,12 +913,12 @@ void COwnerAreasBlock::Write(CWriter& writer) const
 {
 	for (const SAreaShape& shape : LiveShapes())
 	{
-		writer.WriteIntVector(Key("area"), shape.m_Members);
-		writer.WriteIntVector(Key("neighbours"), shape.m_Neighbours);
+		writer.WriteIntVector(GetOrAddKeywordId("area"), shape.m_Members);
+		writer.WriteIntVector(GetOrAddKeywordId("neighbours"), shape.m_Neighbours);
 		if (shape.m_HasNavalOrder)
-			writer.WriteIntVector(Key("naval_bases"), shape.m_NavalBases);
+			writer.WriteIntVector(GetOrAddKeywordId("naval_bases"), shape.m_NavalBases);
 		if (shape.m_HasAirOrder)
-			writer.WriteIntVector(Key("air_bases"), shape.m_AirBases);
+			writer.WriteIntVector(GetOrAddKeywordId("air_bases"), shape.m_AirBases);
 	}
 }
 

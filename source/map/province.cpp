@@ -27,11 +27,6 @@ CKyvDate GetCurrentDate()
 	return GetMapEnvironment().GetCurrentDate();
 }
 
-int Keyword(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // The goods pools of the save block, in their written order.
 struct SPoolKey
 {
@@ -251,7 +246,7 @@ void CProvince::Write(CWriter& writer) const
 	if (!m_Controller.IsNull())
 		writer.WriteString(KW_controller, m_Controller.GetTag());
 	for (const CCountryTag& core : m_Population.GetCores())
-		writer.WriteString(Keyword("core"), core.GetTag());
+		writer.WriteString(GetOrAddKeywordId("core"), core.GetTag());
 	if (m_Buildings.IsCapital())
 		writer.WriteBool(KW_capital, true);
 	if (m_Population.GetManpower().GetRaw() > 0)
@@ -270,13 +265,13 @@ void CProvince::Write(CWriter& writer) const
 	{
 		const CGoodsPool& goods = (self->*pool.get)();
 		if (!goods.IsEmpty())
-			writer.WriteKeyedObject(Keyword(pool.key), goods);
+			writer.WriteKeyedObject(GetOrAddKeywordId(pool.key), goods);
 	}
 	writer.WriteKeyedObject(KW_weather, GetWeather());
 	const CKyvDate& lastConvoyAttack = m_Combat.GetLastConvoyAttack();
 	const int year = static_cast<int>((lastConvoyAttack.GetHourCount() - 43800000) / 24 / 365.0);
 	if (year > 1)
-		writer.WriteString(Keyword("last_convoy_attack"), lastConvoyAttack.ToString());
+		writer.WriteString(GetOrAddKeywordId("last_convoy_attack"), lastConvoyAttack.ToString());
 	if (m_OutOfSupplyDays > 0)
 		writer.WriteInt(KW_out_of_supply_days, m_OutOfSupplyDays);
 	// Expired timed modifiers wait for the next recalculation, which the start of every
@@ -288,17 +283,17 @@ void CProvince::Write(CWriter& writer) const
 			writer.WriteKeyedObject(KW_modifier, *modifier);
 	// The suppression the daily update worked out from the units present.
 	if (m_FriendlyPresence.GetRaw() != 0)
-		writer.WriteFixedPoint(Keyword("friendly_presence"), m_FriendlyPresence);
+		writer.WriteFixedPoint(GetOrAddKeywordId("friendly_presence"), m_FriendlyPresence);
 	// The blockade is worked out when the controller changes, from the fleets then in the
 	// port's sea zone, and holds until the next change: a load, which sets the controller
 	// before any unit is read, would find it lifted.
 	if (m_Combat.IsBlockaded())
-		writer.WriteBool(Keyword("blockaded"), true);
+		writer.WriteBool(GetOrAddKeywordId("blockaded"), true);
 	// A sum that lags behind what it adds up (see IsModifierSumCurrent): its non-zero
 	// values by type.
 	if (!IsModifierSumCurrent())
 	{
-		writer.WriteKey(Keyword("modifier_sum"));
+		writer.WriteKey(GetOrAddKeywordId("modifier_sum"));
 		writer.BeginBlock();
 		m_Modifiers.GetLocal().WriteValues(writer);
 		writer.EndBlock();

@@ -42,15 +42,7 @@ bool CMessage::CopyInto(CMessage& target) const
 		return false;
 	if (&target == this)
 		return true;
-	target.m_DateText = m_DateText;
-	target.m_pType = m_pType;
-	target.m_Values = m_Values;
-	target.m_Actor = m_Actor;
-	target.m_Target = m_Target;
-	target.m_ProvinceId = m_ProvinceId;
-	target.m_Text = m_Text;
-	target.m_Object = m_Object;
-	target.m_pData = m_pData;
+	target = *this;
 	return true;
 }
 

@@ -38,7 +38,6 @@ public:
 	CMessage(const CMessage& other) = default;
 	// A message handed on (posting takes it by value) keeps its values' memory.
 	CMessage(CMessage&& other) = default;
-	CMessage& operator=(const CMessage&) = delete;
 	virtual ~CMessage();
 
 	virtual CMessage* Clone() const { return new CMessage(*this); }
@@ -69,6 +68,10 @@ public:
 	void GetLogText(bool refreshDate, CString& out);
 
 private:
+	// Member-wise, for CopyInto only: assigning from outside could slice a message of
+	// another class.
+	CMessage& operator=(const CMessage&) = default;
+
 	CString m_DateText;
 	CMessageType* m_pType;
 	CMessageTokens m_Values;

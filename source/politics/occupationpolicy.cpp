@@ -1,17 +1,10 @@
 #include "politics/occupationpolicy.h"
 
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "text/localisedtext.h"
-
-namespace
-{
-CString LocalisedText(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
-}  // namespace
 
 COccupationPolicy::COccupationPolicy(const CString& key, int index) : m_KeywordId(GetOrAddKeywordId(key)), m_Key(key), m_Index(index)
 {
@@ -29,12 +22,12 @@ void COccupationPolicy::ReadToken(CReader& reader, int key)
 
 CString COccupationPolicy::GetName() const
 {
-	return LocalisedText(m_Key);
+	return PlayerText::Localise(m_Key);
 }
 
 CString COccupationPolicy::GetDescriptionText() const
 {
-	return LocalisedText(m_Key + "_desc");
+	return PlayerText::Localise(m_Key + "_desc");
 }
 
 CNullOccupationPolicy::CNullOccupationPolicy() : COccupationPolicy(CString("no_occupation"), 0)

@@ -1,6 +1,7 @@
 #include "rebels/rebelfaction.h"
 
 #include "country/country.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -45,11 +46,6 @@ enum ERebelDraw
 
 int64_t g_MovementEvaluations = 0;
 
-int Key(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 CCountryTag RebelTag()
 {
 	return CCountryDataBase::GetInstance().FindTag(CString("REB"));
@@ -92,11 +88,6 @@ bool IsCountryEnemy(const CCountryTag& country, const CCountryTag& target)
 		return !(country.GetIndex() == target.GetIndex());
 	const CCountry* record = country.GetCountry();
 	return record != nullptr && record->IsEnemy(target);
-}
-
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
 // Posts a message to the local player when that player's country is the recipient.
@@ -385,7 +376,7 @@ CString CRebelFaction::GenerateArmyName() const
 	for (int number = 1;; ++number)
 	{
 		CString name(std::to_string(number).c_str());
-		name += Localised(GetOrdinalKey(number));
+		name += PlayerText::Localise(GetOrdinalKey(number));
 		name += " ";
 		name += army;
 		if (!HasUnitNamed(name))
@@ -398,19 +389,19 @@ CString CRebelFaction::GenerateArmyName() const
 void CRebelFaction::Write(CWriter& writer) const
 {
 	CReferenceObject::Write(writer);
-	writer.WriteString(Key("type"), m_pType != nullptr ? m_pType->GetKey() : CString());
+	writer.WriteString(GetOrAddKeywordId("type"), m_pType != nullptr ? m_pType->GetKey() : CString());
 	writer.WriteString(KW_name, m_Name);
-	writer.WriteString(Key("country"), TagText(m_Country));
+	writer.WriteString(GetOrAddKeywordId("country"), TagText(m_Country));
 	for (const CCountryTag& target : m_Targets)
-		writer.WriteString(Key("target"), TagText(target));
-	writer.WriteString(Key("independence"), TagText(m_Tag));
+		writer.WriteString(GetOrAddKeywordId("target"), TagText(target));
+	writer.WriteString(GetOrAddKeywordId("independence"), TagText(m_Tag));
 	// A faction without a valid government writes an empty key, which reads back as none.
-	writer.WriteString(Key("government"), m_pGovernment != nullptr && m_pGovernment->IsValid() ? m_pGovernment->GetKey()
+	writer.WriteString(GetOrAddKeywordId("government"), m_pGovernment != nullptr && m_pGovernment->IsValid() ? m_pGovernment->GetKey()
 	                                                                                          : CString());
-	writer.WriteInt(Key("province"), m_pHome != nullptr ? m_pHome->GetId() : 0);
+	writer.WriteInt(GetOrAddKeywordId("province"), m_pHome != nullptr ? m_pHome->GetId() : 0);
 	for (const CID& id : m_Armies)
-		writer.WriteId(Key("army"), id);
-	writer.WriteIntList(Key("provinces"), m_Provinces);
+		writer.WriteId(GetOrAddKeywordId("army"), id);
+	writer.WriteIntList(GetOrAddKeywordId("provinces"), m_Provinces);
 }
 
 void CRebelFaction::ReadToken(CReader& reader, int key)
@@ -559,7 +550,7 @@ CID CRebelFaction::Revolt(CProvince& province, int size)
 	if (Game().HasGame() && !before.IsNull() && Game().GetPlayerTag().GetIndex() == before.GetIndex())
 	{
 		PostToLocal("REVOLT", before,
-		            {{CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")},
+		            {{CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_MARS")},
 		             {CString("REBELS"), m_Name},
 		             {CString("REBELDESC"), GetDescription()},
 		             {CString("PROV"), province.GetSelectableName()}},
@@ -568,7 +559,7 @@ CID CRebelFaction::Revolt(CProvince& province, int size)
 	}
 	else
 		PostToLocal("PARTISANS", owner,
-		            {{CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")},
+		            {{CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_MARS")},
 		             {CString("PROV"), province.GetSelectableName()},
 		             {CString("EVIL"), TagText(before)}},
 		            owner, province.GetId(), owner);
@@ -587,7 +578,7 @@ void CRebelFaction::OnSiegeWon(int id)
 			const CString text = m_pType->GetSiegeWonDescription(scope);
 			if (text.GetLength() >= 2)
 				PostToLocal("REVOLTSIEGE", province->GetOwner(),
-				            {{CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")},
+				            {{CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_MARS")},
 				             {CString("REBELS"), m_Name},
 				             {CString("EFFECT"), text},
 				             {CString("PROV"), province->GetSelectableName()}},

@@ -7,11 +7,6 @@
 
 namespace
 {
-int Keyword(const char* text)
-{
-	return GetKeywordId(CString(text));
-}
-
 // Appends the integers of a "{ i i ... }" value to a row.
 void ReadRow(CReader& reader, std::vector<int>& row)
 {
@@ -52,9 +47,9 @@ SGraphStatisticsItem::~SGraphStatisticsItem() = default;
 
 void SGraphStatisticsItem::Write(CWriter& writer) const
 {
-	writer.WriteIntVector(Keyword("ledger_data_y"), m_Y);
-	writer.WriteIntVector(Keyword("ledger_data_x"), m_X);
-	writer.WriteString(Keyword("name"), m_Name);
+	writer.WriteIntVector(GetOrAddKeywordId("ledger_data_y"), m_Y);
+	writer.WriteIntVector(GetOrAddKeywordId("ledger_data_x"), m_X);
+	writer.WriteString(GetOrAddKeywordId("name"), m_Name);
 }
 
 void SGraphStatisticsItem::ReadToken(CReader& reader, int key)
@@ -113,7 +108,7 @@ const std::vector<int>& CGraphStatistics::GetXValues(const CString& name) const
 
 void CGraphStatistics::Write(CWriter& writer) const
 {
-	const int key = Keyword("ledger_data");
+	const int key = GetOrAddKeywordId("ledger_data");
 	for (const SGraphStatisticsItem& item : m_Items)
 		writer.WriteKeyedObject(key, item);
 }

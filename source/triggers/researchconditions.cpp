@@ -2,6 +2,7 @@
 // a country in a scope of the country's own, and the tooltip that explains them. They read
 // the country's levels and evaluate conditions, which stand above the technologies.
 
+#include "defs/playertext.h"
 #include "technology/technology.h"
 
 #include "country/country.h"
@@ -11,14 +12,6 @@
 #include "text/localisedtext.h"
 #include "triggers/eventscope.h"
 #include "triggers/trigger.h"
-
-namespace
-{
-CString Localise(const CString& key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
-}  // namespace
 
 void CAllowDeleter::operator()(CAndTrigger* allow) const
 {
@@ -54,7 +47,7 @@ CString CTechnology::GetResearchTooltip(const CCountryTag& country) const
 {
 	const CCountry* owner = country.GetCountry();
 	if (m_AdditionalOffset == 0 && owner != nullptr && owner->GetTechnologyLevel(this) > 0)
-		return Localise("ALREADY_RESEARCHED");
+		return PlayerText::Localise("ALREADY_RESEARCHED");
 	CEventScope scope(0);
 	scope._Country = country;
 	return m_pAllow->GetToolTipText(scope);

@@ -42,11 +42,6 @@ constexpr const char* RANK_TITLE_KEYS[3][5] = {
 	{"INACTIVE", "AIR_RANK1", "AIR_RANK2", "AIR_RANK3", "AIR_RANK4"},
 };
 
-int LeaderKw(const char* text)
-{
-	return GetKeywordId(text);
-}
-
 // The product of two fixed-point values in 64 bits, truncated toward zero.
 CFixedPoint Multiply(CFixedPoint a, CFixedPoint b)
 {
@@ -130,11 +125,11 @@ CFixedPoint CLeader::GetRankFactor(int rank)
 
 void CLeader::Write(CWriter& writer) const
 {
-	writer.WriteInt(LeaderKw("rank"), m_Rank);
+	writer.WriteInt(GetOrAddKeywordId("rank"), m_Rank);
 	if (m_Skill != m_DataSkill)
-		writer.WriteInt(LeaderKw("skill"), m_Skill);
+		writer.WriteInt(GetOrAddKeywordId("skill"), m_Skill);
 	if (m_Experience != m_DataExperience)
-		writer.WriteFixedPoint(LeaderKw("experience"), m_Experience);
+		writer.WriteFixedPoint(GetOrAddKeywordId("experience"), m_Experience);
 }
 
 void CLeader::ReadToken(CReader& reader, int key)

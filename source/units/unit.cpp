@@ -50,11 +50,6 @@ bool CUnit::IsBlockading(const CCountryTag& controller) const
 
 namespace
 {
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 CProvince* ProvinceById(int id)
 {
 	return id > 0 ? GetUnitEnvironment().GetProvince(id) : nullptr;
@@ -212,7 +207,7 @@ void CUnit::AssignNewId()
 
 int CUnit::GetKeyword() const
 {
-	return Kw(GetCommandLevelText(m_CommandLevel));
+	return GetOrAddKeywordId(GetCommandLevelText(m_CommandLevel));
 }
 
 CString CUnit::GetName() const
@@ -553,8 +548,8 @@ void CUnit::Write(CWriter& writer) const
 	if (m_Movement.GetUnreachableDestination() != 0 &&
 	    GetUnitEnvironment().GetCurrentDate().GetTotalDays() - m_Movement.GetUnreachableDate().GetTotalDays() < 2)
 	{
-		writer.WriteInt(Kw("unreachable_province"), m_Movement.GetUnreachableDestination());
-		WriteDate(writer, Kw("unreachable_date"), m_Movement.GetUnreachableDate());
+		writer.WriteInt(GetOrAddKeywordId("unreachable_province"), m_Movement.GetUnreachableDestination());
+		WriteDate(writer, GetOrAddKeywordId("unreachable_date"), m_Movement.GetUnreachableDate());
 	}
 	if (m_Display.GetArrowState() != 0)
 		writer.WriteInt(KW_arrow_state, m_Display.GetArrowState());

@@ -4,6 +4,7 @@
 // message. Speed and cost are fixed-point values (thousandths) worked out with 64-bit
 // intermediates, so that every machine of a multiplayer game moves the same way.
 
+#include "defs/playertext.h"
 #include "units/unit.h"
 
 #include "units/unitaievents.h"
@@ -66,11 +67,6 @@ CFixedPoint MilitaryDefine(CDefines::EMilitary key)
 CKyvDate Today()
 {
 	return GetUnitEnvironment().GetCurrentDate();
-}
-
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
 // The order-type questions that movement asks.
@@ -634,10 +630,10 @@ void CUnit::PostArrivalMessage() const
 	if (CCountry* owner = GetOwner().GetCountry())
 		for (const auto& [key, value] : GetUnitEnvironment().FillTextValues(*owner))
 			values.push_back({key, value});
-	values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")});
+	values.push_back({CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_MARS")});
 	values.push_back({CString("NAME"), GetName()});
 	values.push_back({CString("PROV"), SelectableNameOf(m_pLocation)});
-	values.push_back({CString("TYPE"), Localised(kind)});
+	values.push_back({CString("TYPE"), PlayerText::Localise(kind)});
 	handler->PostMessage(CMessage(messageType, values, GetOwner(),
 	                              m_pLocation != nullptr ? m_pLocation->GetId() : 0, CCountryTag()),
 	                     handler, &CMessageHandler::GoToLocation);

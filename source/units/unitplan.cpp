@@ -15,11 +15,6 @@
 
 namespace
 {
-int Kw(const char* text)
-{
-	return GetOrAddKeywordId(text);
-}
-
 // The provinces of the ids, in order; ids that name no province of the map are left out.
 void ResolveProvinces(const CList<int>& ids, CList<CProvince*>& provinces)
 {
@@ -36,13 +31,13 @@ void WriteProvinces(CWriter& writer, const char* key, const CList<CProvince*>& p
 	CList<int> ids;
 	for (const CProvince* province : provinces)
 		ids.AddTail(province->GetId());
-	writer.WriteIntList(Kw(key), ids);
+	writer.WriteIntList(GetOrAddKeywordId(key), ids);
 }
 
 void WriteIds(CWriter& writer, const char* key, const CList<int>& ids)
 {
 	if (!ids.IsEmpty())
-		writer.WriteIntList(Kw(key), ids);
+		writer.WriteIntList(GetOrAddKeywordId(key), ids);
 }
 
 int SubUnitTypeCount()
@@ -128,24 +123,24 @@ void CUnitPlan::GetWantedForces(std::vector<int>& wanted, int typeCount) const
 
 void CUnitPlan::Write(CWriter& writer) const
 {
-	writer.WriteBool(Kw("active"), m_Active);
+	writer.WriteBool(GetOrAddKeywordId("active"), m_Active);
 	if (m_AllowHQReorg)
-		writer.WriteBool(Kw("allow_hq_reorg"), true);
-	writer.WriteInt(Kw("stance"), m_Stance);
-	writer.WriteInt(Kw("air_stance"), m_AirStance);
-	writer.WriteInt(Kw("naval_stance"), m_NavalStance);
+		writer.WriteBool(GetOrAddKeywordId("allow_hq_reorg"), true);
+	writer.WriteInt(GetOrAddKeywordId("stance"), m_Stance);
+	writer.WriteInt(GetOrAddKeywordId("air_stance"), m_AirStance);
+	writer.WriteInt(GetOrAddKeywordId("naval_stance"), m_NavalStance);
 	WriteIds(writer, "path", m_Path);
 	WriteIds(writer, "path2", m_Path2);
-	writer.WriteFixedPoint(Kw("our_power"), m_OurPower);
-	writer.WriteFixedPoint(Kw("their_power"), m_TheirPower);
-	writer.WriteInt(Kw("embark"), m_Embark);
-	writer.WriteInt(Kw("debark"), m_Debark);
+	writer.WriteFixedPoint(GetOrAddKeywordId("our_power"), m_OurPower);
+	writer.WriteFixedPoint(GetOrAddKeywordId("their_power"), m_TheirPower);
+	writer.WriteInt(GetOrAddKeywordId("embark"), m_Embark);
+	writer.WriteInt(GetOrAddKeywordId("debark"), m_Debark);
 	WriteProvinces(writer, "ops_area", m_OpsArea);
 	WriteProvinces(writer, "fallback_line", m_FallbackLine);
 	for (const CObjective& objective : m_Objectives)
-		writer.WriteKeyedObject(Kw("objective"), objective);
+		writer.WriteKeyedObject(GetOrAddKeywordId("objective"), objective);
 	if (!m_Min.empty())
-		writer.WriteIntVector(Kw("min"), m_Min);
+		writer.WriteIntVector(GetOrAddKeywordId("min"), m_Min);
 }
 
 bool CUnitPlan::IsSaved(const CUnitPlan& plan, int commandLevel)

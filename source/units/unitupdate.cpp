@@ -49,10 +49,6 @@ bool UnitUpdateIsLand(const CProvince* province)
 	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
 }
 
-int Keyword(const char* text)
-{
-	return GetKeywordId(CString(text));
-}
 
 CSession* GetGameSession()
 {
@@ -665,7 +661,7 @@ void CUnit::RunHourOrders()
 	// 4. An air group on a carrier always has a real order.
 	if (!m_HasRealOrder && m_pBase != nullptr && IsAir() && m_pBase->IsCarrier())
 	{
-		static const int protection = Keyword("carrier_protection");
+		static const int protection = GetOrAddKeywordId("carrier_protection");
 		if (COrder* order = MakeOrder(this, protection, m_pLocation != nullptr ? m_pLocation->GetId() : 0))
 			SetOrder(order);
 	}
@@ -876,7 +872,7 @@ void CUnit::RunOrderHour()
 	{
 		m_StartDate = CKyvDate();
 		m_EndDate = CKyvDate();
-		static const int none = Keyword("none");
+		static const int none = GetOrAddKeywordId("none");
 		SetOrder(MakeOrder(this, none, 0));
 	}
 }

@@ -428,20 +428,6 @@ struct STexturedVertex
 };
 constexpr uint32_t COLOR_FVF = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
-SPresentParameters TargetParameters(uint32_t samples = 0)
-{
-	SPresentParameters parameters;
-	parameters.backBufferWidth = 256;
-	parameters.backBufferHeight = 256;
-	parameters.backBufferFormat = D3DFMT_X8R8G8B8;
-	parameters.windowed = true;
-	parameters.enableAutoDepthStencil = true;
-	parameters.autoDepthStencilFormat = D3DFMT_D24S8;
-	parameters.multiSampleType = samples;
-	parameters.presentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-	return parameters;
-}
-
 // A device's render target 0 as ARGB, rows top first.
 std::vector<uint32_t> ReadTarget(CDevice& device)
 {
@@ -516,7 +502,7 @@ CTexture* DrawIntoTarget(CDevice& device)
 TEST_F(GfxGlSmoke, ATextureTargetIsClearedDrawnIntoAndRestored)
 {
 	CDirect3D* direct3D = MakeNullDirect3D(MakeProfile());
-	SPresentParameters parameters = TargetParameters();
+	SPresentParameters parameters = WindowedParameters(256);
 	CDevice* device = nullptr;
 	ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, parameters, &device), D3D_OK);
 	CNullBackend& backend = static_cast<CNullBackend&>(device->GetBackend());
@@ -547,7 +533,7 @@ TEST_F(GfxGlSmoke, ATextureTargetIsClearedDrawnIntoAndRestored)
 TEST_F(GfxGlSmoke, RenderTargetCallsRefuseWhatCannotBeATarget)
 {
 	CDirect3D* direct3D = MakeNullDirect3D(MakeProfile());
-	SPresentParameters parameters = TargetParameters();
+	SPresentParameters parameters = WindowedParameters(256);
 	CDevice* device = nullptr;
 	ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, parameters, &device), D3D_OK);
 	CTexture* plainTexture = nullptr;
@@ -597,7 +583,7 @@ TEST_F(GfxGlSmoke, RenderTargetCallsRefuseWhatCannotBeATarget)
 TEST_F(GfxGlSmoke, AResetWaitsForTheTargetsHoldersAndRestoresTheBackBuffer)
 {
 	CDirect3D* direct3D = MakeNullDirect3D(MakeProfile());
-	SPresentParameters parameters = TargetParameters();
+	SPresentParameters parameters = WindowedParameters(256);
 	CDevice* device = nullptr;
 	ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, parameters, &device), D3D_OK);
 	CTexture* texture = nullptr;
@@ -610,7 +596,7 @@ TEST_F(GfxGlSmoke, AResetWaitsForTheTargetsHoldersAndRestoresTheBackBuffer)
 	SafeRelease(level);
 	device->SimulateDeviceLoss();
 	EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
-	SPresentParameters again = TargetParameters();
+	SPresentParameters again = WindowedParameters(256);
 	EXPECT_EQ(device->Reset(again), D3DERR_INVALIDCALL);
 	SafeRelease(texture);
 	EXPECT_EQ(device->GetLiveDefaultPoolResources(), 0u);
@@ -645,7 +631,7 @@ protected:
 			return;
 		}
 		m_pDirect3D = CDirect3D::Create(ERenderer::OpenGl);
-		if (!MakeDevice(TargetParameters()))
+		if (!MakeDevice(WindowedParameters(256)))
 			Skip("no OpenGL 3.3 core device");
 	}
 
@@ -724,7 +710,7 @@ TEST_F(GfxGlSmokeDevice, ATextureTargetIsDrawnTopFirstAndSampledLikeAnyTexture)
 	SafeRelease(texture);
 	// The target went with its last holder: a lost device resets.
 	device.SimulateDeviceLoss();
-	SPresentParameters parameters = TargetParameters();
+	SPresentParameters parameters = WindowedParameters(256);
 	EXPECT_EQ(device.Reset(parameters), D3D_OK);
 }
 
@@ -744,7 +730,9 @@ TEST_F(GfxGlSmokeDevice, MultisamplingSmoothsEdges)
 			ADD_FAILURE() << "the GL driver offers no " << samples << " samples";
 			continue;
 		}
-		ASSERT_TRUE(MakeDevice(TargetParameters(samples)));
+		SPresentParameters parameters = WindowedParameters(256);
+		parameters.multiSampleType = samples;
+		ASSERT_TRUE(MakeDevice(parameters));
 		PrepareFlatDrawing(*m_pDevice);
 		m_pDevice->BeginScene();
 		m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
