@@ -145,14 +145,16 @@ def framed(width, height, fill, frame):
 
 def framed_sheet(frame_width, height, fills, frame):
     """Framed pictures side by side, one fill colour each: the frames of a map text's
-    background (the text is rendered over each frame in turn)."""
+    background (the text is rendered over each frame in turn). A fill of None is a frame
+    left clear (alpha 0), frame and all: a mark that shows nothing."""
     rows = []
     for y in range(height):
         row = []
         for x in range(frame_width * len(fills)):
             fx = x % frame_width
             edge = fx < 2 or y < 2 or fx >= frame_width - 2 or y >= height - 2
-            row.append((255,) + (frame if edge else fills[x // frame_width]))
+            fill = fills[x // frame_width]
+            row.append((0, 0, 0, 0) if fill is None else (255,) + (frame if edge else fill))
         rows.append(row)
     return tga(frame_width * len(fills), height, rows)
 
@@ -891,7 +893,7 @@ def unit_panel_pictures():
     """The rows of the selected units and the leader panel (interface/unitpanels.gfx):
     the strength and organisation bars (frame n + 1 filled to n percent, 128 frames of
     64 x 4, those past 100 full), the six activity marks, the leader types and ranks
-    (16 x 16 frames), the pride star (frame 3 lit), a block's label strip, the rows' small buttons (up, down, over, disable), the command buttons' box and the empty
+    (16 x 16 frames), the pride star (frame 3 lit, frames 1 and 4 clear), a block's label strip, the rows' small buttons (up, down, over, disable), the command buttons' box and the empty
     portrait (24 x 32), also the placeholder of a leader without a picture of his own."""
     write('data/gfx/interface/unitpanel_strength.tga', progress_sheet(64, 4, 128, (72, 176, 72), (32, 32, 36)))
     write('data/gfx/interface/unitpanel_organisation.tga', progress_sheet(64, 4, 128, (72, 128, 216), (32, 32, 36)))
@@ -907,7 +909,7 @@ def unit_panel_pictures():
     write('data/gfx/interface/unitpanel_button.tga',
           button_sheet(16, [(96, 80, 48), (64, 52, 32), (128, 108, 64), (88, 88, 88)]))
     write('data/gfx/interface/unitpanel_pride_star.tga',
-          framed_sheet(16, 16, [(0, 0, 0), (120, 120, 128), (232, 200, 64), (0, 0, 0)], (24, 24, 24)))
+          framed_sheet(16, 16, [None, (120, 120, 128), (232, 200, 64), None], (24, 24, 24)))
     write('data/gfx/interface/unitpanel_label.tga', framed(244, 18, (40, 48, 64), (120, 112, 96)))
     # The single unit panel's command buttons (interface/unitbuttons.gfx): four frames of
     # 32 x 32 for the nine-part box in the order of the button states, up, down, over and
@@ -923,10 +925,12 @@ def subunit_pictures():
     """The sub-unit rows of the single unit panel and the trait icons
     (interface/subunits.gfx): the combat width strip (8 frames of 16 x 8, frame n with n
     fifths filled), the experience marks (16 frames of 16 x 8, frame n with n - 1 of ten
-    steps filled), the reserve mark, and one 16 x 16 icon a trait of common/traits.txt in a
-    colour of its own (its letter-less square), with the icon of an unknown trait."""
+    steps filled; frame 1, no experience, clear), the reserve mark, and one 16 x 16 icon a
+    trait of common/traits.txt in a colour of its own (its letter-less square), with the
+    icon of an unknown trait."""
     write('data/gfx/interface/subunit_cw_strip.tga', steps_sheet(16, 8, 8, 5, (216, 176, 72), (32, 32, 36)))
-    write('data/gfx/interface/subunit_experience.tga', steps_sheet(16, 8, 16, 10, (216, 96, 48), (32, 32, 36), 1))
+    write('data/gfx/interface/subunit_experience.tga',
+          steps_sheet(16, 8, 16, 10, (216, 96, 48), (32, 32, 36), 1, clear_first=True))
     write('data/gfx/interface/subunit_reserve.tga', framed(16, 16, (88, 88, 160), (200, 200, 232)))
     write('data/gfx/interface/traits/trait_unknown.tga', framed(16, 16, (64, 64, 64), (160, 160, 160)))
     with open(os.path.join(ROOT, 'data', 'common', 'traits.txt')) as traits:
@@ -951,14 +955,18 @@ def unit_status_pictures():
         write('data/gfx/interface/unitstatus_%s.tga' % name, framed(16, 16, fill, (232, 224, 200)))
 
 
-def steps_sheet(frame_width, height, frames, steps, fill, empty, offset=0):
+def steps_sheet(frame_width, height, frames, steps, fill, empty, offset=0, clear_first=False):
     """Bars side by side: frame i (counted from 1) filled to (i - offset) of the steps,
-    full past the last step, inside a one-pixel frame."""
+    full past the last step, inside a one-pixel frame. With clear_first the first frame
+    is left clear (alpha 0): a mark of nothing that shows nothing."""
     rows = []
     for y in range(height):
         row = []
         for x in range(frame_width * frames):
             frame, fx = divmod(x, frame_width)
+            if clear_first and frame == 0:
+                row.append((0, 0, 0, 0))
+                continue
             edge = fx == 0 or y == 0 or fx == frame_width - 1 or y == height - 1
             filled = fx - 1 < (frame_width - 2) * max(0, min(frame + 1 - offset, steps)) // steps
             row.append((255,) + ((200, 200, 200) if edge else fill if filled else empty))

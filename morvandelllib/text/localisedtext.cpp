@@ -65,6 +65,23 @@ CString CIntArgument::GetText(SGrammar) const
 
 namespace
 {
+// The number a text agrees as when it reads as a whole number ("12", "-3"): 0 singular for
+// "1", 1 plural for any other; -1 when it is not a number.
+int CountTextNumber(const CParsedText& text)
+{
+	static const CTextArguments noArguments;
+	CString rendered;
+	text.Render(noArguments, SGrammar(), rendered);
+	const std::string& digits = rendered.GetStdString();
+	size_t first = !digits.empty() && digits[0] == '-' ? 1 : 0;
+	if (digits.size() <= first || digits.size() - first > 9)
+		return -1;
+	for (size_t i = first; i < digits.size(); ++i)
+		if (digits[i] < '0' || digits[i] > '9')
+			return -1;
+	return digits == "1" ? 0 : 1;
+}
+
 // A key's entry; a key that no localisation file defines gets an entry showing itself.
 CTextEntry* EntryForKey(const CString& key)
 {
@@ -86,9 +103,18 @@ std::unique_ptr<CTextArgument> CKeyTextArgument::Clone() const
 SGrammar CKeyTextArgument::GetGrammar(SGrammar settings) const
 {
 	const CParsedText& text = m_pEntry->SelectVariant(settings);
-	if (text.GetPieceCount() == 1)
-		return text.GetPiece(0).GetGrammar();
-	return SGrammar();
+	if (text.GetPieceCount() != 1)
+		return SGrammar();
+	// Messages hand their counts over as keys that show themselves ("NUM" = "1"): such a
+	// whole number agrees as an int argument does, so that "$WING#NUM$" reads "1 wing" and
+	// "3 wings".
+	if (int number = CountTextNumber(text); number >= 0)
+	{
+		SGrammar grammar;
+		grammar.Number = number;
+		return grammar;
+	}
+	return text.GetPiece(0).GetGrammar();
 }
 
 CString CKeyTextArgument::GetText(SGrammar settings) const

@@ -8,6 +8,7 @@
 #include "gui/kyvgui.h"
 #include "gui/listbox.h"
 #include "gui/positiontype.h"
+#include "gui/scrollbar.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
 #include "map/province.h"
@@ -16,6 +17,7 @@
 #include "militaryviews/unitpanelentry.h"
 #include "units/unit.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -148,8 +150,11 @@ void CUnitBrowserEntry::Update()
 	TWindow* row = GetRowWindow();
 	if (row == nullptr || m_pMenu == nullptr)
 		return;
-	// Window positions are 16-bit: so is the indentation.
-	const auto x = static_cast<int16_t>(m_Depth * m_pMenu->GetBrowserOffsetX());
+	// The indentation grows with the depth but keeps the row within the list's room: rows
+	// deeper than it holds stand at the deepest indent that does (they ran past the menu's
+	// box). Window positions are 16-bit: so is the indentation.
+	const int indent = std::min(m_Depth * m_pMenu->GetBrowserOffsetX(), m_pMenu->GetRowRoom() - GetSize().first);
+	const auto x = static_cast<int16_t>(std::max(0, indent));
 	const std::pair<int16_t, int16_t> at = GetPosition();
 	if (at.first != x)
 		row->SetPosition(x, at.second);
@@ -253,6 +258,13 @@ void CSideMenuForces::LookUpBrowserOffset()
 	const auto* offset = gui != nullptr ? dynamic_cast<const CPositionType*>(gui->FindType(CString(OFFSET_TYPE)))
 	                                    : nullptr;
 	m_BrowserOffsetX = offset != nullptr ? offset->GetX() : 0;
+	const CGuiListbox* list = GetList();
+	m_RowRoom = list != nullptr ? list->GetSize().first : 0;
+	// The scroll bar stands inside the list's right edge: the rows end where it begins,
+	// shown or not, so that they do not move when it comes and goes.
+	if (const CScrollbar* bar = list != nullptr ? list->GetScrollbar() : nullptr)
+		if (const int x = bar->GetPosition().first; x > 0 && x < m_RowRoom)
+			m_RowRoom = x;
 }
 
 void CSideMenuForces::Update()

@@ -205,6 +205,9 @@ public:
 	CGuiListbox* GetList() const;
 	// The x of "browser_offset" as this frame's rows read it (looked up at each update).
 	int GetBrowserOffsetX() const { return m_BrowserOffsetX; }
+	// The width the rows may stand in: the list's, up to where its scroll bar begins
+	// (looked up with the offset).
+	int GetRowRoom() const { return m_RowRoom; }
 
 protected:
 	// The units of the list that the menu keeps, each followed by its unfolded children
@@ -218,10 +221,12 @@ protected:
 	virtual CStandardlistboxItem* MakeUnitRow(CUnit* unit, int depth) = 0;
 	// Empties the list and answers it (null without one).
 	CGuiListbox* ClearList();
+	// The offset and the rows' room of this frame.
 	void LookUpBrowserOffset();
 
 private:
 	int m_BrowserOffsetX = 0;
+	int m_RowRoom = 0;
 };
 
 class CSideMenuArmy : public CSideMenuForces

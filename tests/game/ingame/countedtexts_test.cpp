@@ -22,7 +22,7 @@ namespace
 std::string ReadTexts()
 {
 	std::string joined;
-	for (const char* file : {"core.csv", "subunits.csv", "combat.csv", "offers.csv", "economy.csv", "triggers.csv"})
+	for (const char* file : {"core.csv", "subunits.csv", "combat.csv", "offers.csv", "economy.csv", "triggers.csv", "orders_airmissions.csv"})
 	{
 		std::ifstream csv(std::filesystem::path(ZORV_DATA) / "localisation" / file, std::ios::binary);
 		joined += std::string(std::istreambuf_iterator<char>(csv), {}) + "\n";
@@ -92,6 +92,53 @@ TEST(CountedTexts, NounsAgreeWithTheirCounts)
 		settings.Language = c.language;
 		EXPECT_EQ(text.Format(settings), CString(c.text)) << c.language << " " << c.key;
 		EXPECT_FALSE(log.Contains("TEXT ERROR")) << log.GetAllText();
+	}
+	SetTextDatabase(new CTextDatabase());
+}
+
+// A message hands its counts over as texts (key arguments that show themselves): a whole
+// number among them agrees as the number, a word as its own grammar.
+TEST(CountedTexts, MessageCountsGivenAsTextsAgree)
+{
+	const CString csv(ReadTexts().c_str());
+	const struct
+	{
+		int language;
+		const char* count;
+		const char* text;
+	} cases[] = {
+	    {LANGUAGE_ENGLISH, "1", "The Reich reserve R sends wings to T (a reserve of 1 wing)."},
+	    {LANGUAGE_ENGLISH, "3", "The Reich reserve R sends wings to T (a reserve of 3 wings)."},
+	    {LANGUAGE_ENGLISH, "0", "The Reich reserve R sends wings to T (a reserve of 0 wings)."},
+	    {LANGUAGE_ENGLISH, "12", "The Reich reserve R sends wings to T (a reserve of 12 wings)."},
+	    {3, "1", "Die Reserve R (Reich) entsendet Staffeln zu T (Reserve von 1 Staffel)."},
+	    {3, "2", "Die Reserve R (Reich) entsendet Staffeln zu T (Reserve von 2 Staffeln)."},
+	};
+	for (const auto& c : cases)
+	{
+		CLogCapture log;
+		CreateTextDatabase(csv, c.language);
+		CLocalisedText text{CString("REINFORCE_AIR_LOG")};
+		text.AddKeyArgument(CString("MONARCHTITLE"), CString("Reich"));
+		text.AddKeyArgument(CString("RESERVE"), CString("R"));
+		text.AddKeyArgument(CString("TARGET"), CString("T"));
+		text.AddKeyArgument(CString("NUM"), CString(c.count));
+		SGrammar settings;
+		settings.Language = c.language;
+		EXPECT_EQ(text.Format(settings), CString(c.text)) << c.language << " " << c.count;
+		EXPECT_FALSE(log.Contains("TEXT ERROR")) << log.GetAllText();
+	}
+	// A text that is no whole number ("1x") agrees as the neutral singular, as before; a
+	// negative count as a plural.
+	CreateTextDatabase(csv, LANGUAGE_ENGLISH);
+	for (const auto& [count, text] :
+	     std::vector<std::pair<const char*, const char*>>{{"1x", "1x day left"}, {"-2", "-2 days left"}})
+	{
+		CLocalisedText left{CString("DAYS_LEFT")};
+		left.AddKeyArgument(CString("COUNT"), CString(count));
+		SGrammar settings;
+		settings.Language = LANGUAGE_ENGLISH;
+		EXPECT_EQ(left.Format(settings), CString(text)) << count;
 	}
 	SetTextDatabase(new CTextDatabase());
 }

@@ -10,6 +10,7 @@
 #include "gui/button.h"
 #include "gui/listbox.h"
 #include "gui/positiontype.h"
+#include "gui/scrollbar.h"
 #include "gui/textbox.h"
 #include "gui/textobject.h"
 #include "gui/window.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -347,4 +349,52 @@ TEST_F(SideMenus, AReloadKeepsAMenuShownOrHiddenAndANewHeadquartersRebuildsTheOp
 	EXPECT_EQ(Names(1).size(), listed.size());
 	EXPECT_TRUE(Menu(1).IsVisible());
 	EXPECT_FALSE(Menu(2).IsVisible());
+}
+
+TEST_F(SideMenus, DeepArmyRowsStayWithinTheMenusBoxAtTheDeepestIndentThatHoldsThem)
+{
+	// A corps of its own under three new levels (army, army group, theatre): its divisions
+	// stand four steps deep, deeper than the menu's list holds a row.
+	CUnit* corps = nullptr;
+	for (CUnit* unit : Germany().GetUnits())
+		if (unit->IsTopLevel() && unit->GetCommandLevel() == CUnit::LEVEL_CORPS && !unit->GetChildren().empty())
+			corps = unit;
+	ASSERT_NE(corps, nullptr);
+	CUnit* top = corps;
+	for (int level = 0; level < 3; ++level)
+	{
+		CCreateHigherCommand command(top);
+		ASSERT_TRUE(command.IsValid()) << level;
+		command.Execute();
+		ASSERT_NE(top->GetParent(), nullptr) << level;
+		top = top->GetParent();
+	}
+	for (CUnit* unit = corps; unit != nullptr; unit = unit->GetParent())
+		unit->SetExpanded(true);
+	Screen().ToggleSideMenu(1);
+	m_pFixture->RunFrames(2);
+	CGuiListbox* list = Menu(1).GetList();
+	ASSERT_NE(list, nullptr);
+	int room = list->GetSize().first;
+	if (const CScrollbar* bar = list->GetScrollbar())
+		room = std::min<int>(room, bar->GetPosition().first);
+	const int step = OffsetX();
+	ASSERT_GT(step, 0);
+	int depth = 0;
+	for (const CUnit* unit = corps->GetChildren().front(); unit->GetParent() != nullptr; unit = unit->GetParent())
+		++depth;
+	ASSERT_EQ(depth, 4);
+	ASSERT_GT(depth * step + RowOf(1, corps->GetChildren().front())->GetSize().first, room)
+	    << "the deepest rows would run past the list";
+	// Each row steps in by its depth until the list's room ends it; none runs past it.
+	for (CStandardlistboxItem* row : Rows(1))
+	{
+		int rowDepth = 0;
+		for (const CUnit* unit = UnitOf(row); unit->GetParent() != nullptr; unit = unit->GetParent())
+			++rowDepth;
+		const int width = row->GetSize().first;
+		EXPECT_EQ(row->GetPosition().first, std::max(0, std::min(rowDepth * step, room - width))) << FullName(row);
+		EXPECT_LE(row->GetPosition().first + width, room) << FullName(row);
+	}
+	EXPECT_EQ(RowOf(1, corps)->GetPosition().first, 3 * step) << "rows the room holds keep their full indent";
 }

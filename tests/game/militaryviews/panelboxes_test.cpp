@@ -1,0 +1,53 @@
+// The unit panels' windows and the windows they open stand on the opaque box: their texts
+// and rows would otherwise stand over the map, which showed through the see-through middle
+// of the plain window box.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+namespace
+{
+std::string ReadInterfaceFile(const char* file)
+{
+	std::ifstream in(std::filesystem::path(ZORV_DATA) / "interface" / file, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST(PanelBoxes, TheUnitPanelsWindowsStandOnTheOpaqueBox)
+{
+	const struct
+	{
+		const char* file;
+		const char* window;
+		const char* background;
+	} cases[] = {
+	    {"brigadeview.gui", "brigade_view", "brigade_view_bg"},
+	    {"brigadeview.gui", "sunk_ships_view", "sunk_ships_bg"},
+	    {"unitpanels.gui", "leader_selection_panel", "leader_panel_bg"},
+	    {"unitpanels.gui", "select_upgrade_window", "select_upgrade_bg"},
+	    {"unitpanels.gui", "sup_stance_change_window", "stance_change_bg"},
+	    {"unitpanels.gui", "unitpanel", "unitpanel_bg"},
+	    {"unitbuttons.gui", "attachment_selection_panel", "attachment_panel_bg"},
+	    {"unitbuttons.gui", "sup_buttons_window", "sup_buttons_bg"},
+	    {"reorganisation.gui", "reorg_window", "reorg_window_bg"},
+	    {"subunits.gui", "subunit_entry", "subunit_entry_bg"},
+	};
+	for (const auto& c : cases)
+	{
+		const std::string text = ReadInterfaceFile(c.file);
+		ASSERT_FALSE(text.empty()) << c.file;
+		// The window names its background gadget, and the gadget draws the opaque box.
+		const std::regex window("name = \"" + std::string(c.window) + "\"\\s*\\n\\s*background = \"" + c.background +
+		                        "\"");
+		EXPECT_TRUE(std::regex_search(text, window)) << c.window << " has no background " << c.background;
+		std::smatch sprite;
+		const std::regex gadget("name = \"" + std::string(c.background) + "\" quadTextureSprite = \"([A-Za-z_]+)\"");
+		ASSERT_TRUE(std::regex_search(text, sprite, gadget)) << c.background;
+		EXPECT_EQ(sprite[1].str(), "GFX_window_bg_opaque") << c.window;
+	}
+}
