@@ -1,6 +1,6 @@
-// The unit panels' windows and the windows they open stand on the opaque box: their texts
-// and rows would otherwise stand over the map, which showed through the see-through middle
-// of the plain window box.
+// The unit panels' windows, the windows they open, the order-of-battle browser and the
+// province view stand on the opaque box: their texts and rows would otherwise stand over
+// the map, which showed through the see-through middle of the plain window box.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,6 +36,8 @@ TEST(PanelBoxes, TheUnitPanelsWindowsStandOnTheOpaqueBox)
 	    {"unitbuttons.gui", "sup_buttons_window", "sup_buttons_bg"},
 	    {"reorganisation.gui", "reorg_window", "reorg_window_bg"},
 	    {"subunits.gui", "subunit_entry", "subunit_entry_bg"},
+	    {"oobbrowser.gui", "oobbrowser", "oobbrowser_bg"},
+	    {"provinceview.gui", "province_view", "pv_bg"},
 	};
 	for (const auto& c : cases)
 	{
