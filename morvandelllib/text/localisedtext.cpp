@@ -89,7 +89,11 @@ CTextEntry* EntryForKey(const CString& key)
 	if (database.HasKey(key))
 		return database.FindEntry(key);
 	CTextEntry* entry = &database.FindOrCreateEntry(key);
-	if (!key.IsEmpty() || entry->GetVariantCount() == 0)
+	// A key with no entry until now: the entry is new, so no text read it before (a new
+	// month's name, first shown, changes no text kept from before).
+	if (!key.IsEmpty())
+		entry->AddFirstVariantOfNewEntry(key, SGrammar());
+	else if (entry->GetVariantCount() == 0)
 		entry->AddVariant(key, SGrammar());
 	return entry;
 }

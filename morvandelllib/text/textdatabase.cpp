@@ -384,6 +384,11 @@ void CParsedText::Render(const CTextArguments& arguments, SGrammar grammar, CStr
 		piece->Render(*m_pDatabase, arguments, grammar, depth, out);
 }
 
+void CTextEntry::AddFirstVariantOfNewEntry(const CString& text, SGrammar grammar)
+{
+	m_Variants.push_back(std::make_unique<CTextVariant>(grammar, CParsedText(*m_pDatabase, text)));
+}
+
 void CTextEntry::AddVariant(const CString& text, SGrammar grammar)
 {
 	m_Variants.push_back(std::make_unique<CTextVariant>(grammar, CParsedText(*m_pDatabase, text)));

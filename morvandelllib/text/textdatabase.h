@@ -175,6 +175,9 @@ public:
 
 	// Parses the text and appends it as a variant with the grammar; always appends.
 	void AddVariant(const CString& text, SGrammar grammar);
+	// The same for the first variant of an entry just made, which no text can have read
+	// yet (a text that names a key makes its entry as it reads it): the generation stays.
+	void AddFirstVariantOfNewEntry(const CString& text, SGrammar grammar);
 
 	// The variant that best matches the wanted grammar; the database's empty default
 	// text when the entry has none.
@@ -239,7 +242,7 @@ private:
 // The process-wide database; an empty one is created on first use when none is installed.
 CTextDatabase& GetTextDatabase();
 // A number that changes whenever a text may read differently: a database installed, a
-// text variant added to an entry. Who keeps texts made from the database compares it
+// text variant added to an entry that existed. Who keeps texts made from the database compares it
 // with the number of their making instead of making them again.
 unsigned GetTextDatabaseGeneration();
 // Installs a database (taking it over) and destroys the one installed before.

@@ -1160,6 +1160,9 @@ public:
 	// COUNTRY, MONARCHTITLE, TITLE and one entry per government position from 1, kept as
 	// the ministers' entries are.
 	const SMessageTokenList& FillTextValues();
+	// The same values as the list messages share (CMessage::ShareValues): the same list
+	// while they stay as they are, a new one when they are made again.
+	std::shared_ptr<const CMessageTokens> GetSharedTextValues();
 	// Appends the ministers' entries to the message placeholders (GetTextValues).
 	SMessageTokenList& AddMinisterTextValues();
 	// The name a unit shows in messages and views: the country's name for a unit of its

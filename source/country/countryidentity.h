@@ -20,6 +20,9 @@ class CGraphicalCultureType;
 class CKyvIdler;
 class CMinister;
 
+struct SMessageToken;
+using CMessageTokens = std::vector<SMessageToken>;
+
 // The placeholder values a country gives its messages: (key, text) pairs in the order
 // added.
 struct SMessageTokenList : public CList<std::pair<CString, CString>>
@@ -55,6 +58,9 @@ struct SCountryTextValues
 	SMessageTokenList all;
 	// The ministers' entries alone.
 	SMessageTokenList ministers;
+	// All of them as the one list the messages made from them share, made at the first
+	// call after they were made (null before).
+	std::shared_ptr<const CMessageTokens> shared;
 };
 
 class CCountryIdentity

@@ -209,12 +209,22 @@ SCountryTextValues& CCountry::RefreshTextValues()
 		kept.all.AddTail(value);
 	kept.sources = current;
 	kept.made = true;
+	// Messages that share the list before keep it; the next ask makes the new one.
+	kept.shared.reset();
 	return kept;
 }
 
 const SMessageTokenList& CCountry::FillTextValues()
 {
 	return RefreshTextValues().all;
+}
+
+std::shared_ptr<const CMessageTokens> CCountry::GetSharedTextValues()
+{
+	SCountryTextValues& kept = RefreshTextValues();
+	if (kept.shared == nullptr)
+		kept.shared = std::make_shared<const CMessageTokens>(ToTokens(kept.all));
+	return kept.shared;
 }
 
 SMessageTokenList& CCountry::AddMinisterTextValues()

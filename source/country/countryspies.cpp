@@ -32,16 +32,12 @@ void PostSpiesFound(const char* type, CCountry& actor, CCountry& target, const C
 		return;
 	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
 	CCountry* local = player.IsNull() ? nullptr : player.GetCountry();
-	CMessageTokens values;
+	CMessage message(messageType, CMessageTokens{{CString("WHERE"), where.GetTag().GetName()}}, actor.GetTag(),
+	                 actor.GetCapital(), target.GetTag());
+	// The player's values come first, shared with the country's kept list.
 	if (local != nullptr)
-	{
-		const SMessageTokenList& texts = local->FillTextValues();
-		values.reserve(static_cast<size_t>(texts.GetSize()) + 1);
-		for (const std::pair<CString, CString>& value : texts)
-			values.push_back(SMessageToken{value.first, value.second});
-	}
-	values.push_back({CString("WHERE"), where.GetTag().GetName()});
-	messages.PostMessage(CMessage(messageType, std::move(values), actor.GetTag(), actor.GetCapital(), target.GetTag()));
+		message.ShareValues(local->GetSharedTextValues());
+	messages.PostMessage(std::move(message));
 }
 
 // A party's organisation in the host's table grows by level x the define.

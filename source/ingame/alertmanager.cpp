@@ -183,8 +183,25 @@ void CAlertManager::SetAlertTexts(int index, const CString& key)
 {
 	SAlert& alert = m_Alerts[static_cast<size_t>(index)];
 	alert.key = key;
+	alert.delayedKey = key + "_delayed";
 	alert.text.header = Localise(key + "_instant");
-	alert.text.text = Localise(key + "_delayed");
+	alert.text.text = Localise(alert.delayedKey);
+}
+
+CLocalisedText& CAlertManager::KeptText(const CString& key)
+{
+	if (m_KeptText)
+		m_KeptText->Reset(key);
+	else
+		m_KeptText.emplace(key);
+	return *m_KeptText;
+}
+
+void CAlertManager::AppendKeptLine()
+{
+	m_KeptText->FormatInto(CSettings::GetTextSettings(), m_LineText);
+	m_ListText += m_LineText;
+	m_ListText += "\n";
 }
 
 CString CAlertManager::JoinNames(const std::vector<CString>& names)
@@ -209,9 +226,9 @@ void CAlertManager::SetCountryListText(int index)
 void CAlertManager::SetListText(int index, const CString& text)
 {
 	SAlert& alert = m_Alerts[static_cast<size_t>(index)];
-	CLocalisedText delayed(alert.key + "_delayed");
+	CLocalisedText& delayed = KeptText(alert.delayedKey);
 	delayed.AddStringArgument(CString("LIST"), text);
-	alert.text.text = Localise(delayed);
+	delayed.FormatInto(CSettings::GetTextSettings(), alert.text.text);
 }
 
 void CAlertManager::ShowAlert(int index)
@@ -765,23 +782,23 @@ void CAlertManager::BuildListText(int index, CCountry* country)
 	case ALERT_RESOURCE_PANIC:
 		for (const SResourceLine& resource : m_ResourceLines)
 		{
-			CLocalisedText line(CString("RES_OUT_IN_X_DAYS"));
+			static const CString key("RES_OUT_IN_X_DAYS");
+			CLocalisedText& line = KeptText(key);
 			line.AddIntArgument(CString("DAYS"), resource.days);
 			line.AddStringArgument(CString("NAME"), GetGoodsCategoryName(resource.goods));
-			m_ListText += Localise(line);
-			m_ListText += "\n";
+			AppendKeptLine();
 		}
 		break;
 	case ALERT_POSSIBLE_LAW:
 		for (const SLawLine& law : m_LawLines)
 		{
 			const CLawGroup* group = CLawDataBase::GetInstance().GetLawGroup(law.group);
-			CLocalisedText line(CString("POSSIBLE_LAW"));
+			static const CString key("POSSIBLE_LAW");
+			CLocalisedText& line = KeptText(key);
 			line.AddStringArgument(CString("LAW"), law.law->GetName());
 			line.AddStringArgument(CString("GROUP"), group != nullptr ? group->GetKey() : NoText());
 			line.AddStringArgument(CString("MONEY"), CString(law.cost, 1));
-			m_ListText += Localise(line);
-			m_ListText += "\n";
+			AppendKeptLine();
 		}
 		break;
 	case ALERT_WASTED_IC:
@@ -789,23 +806,23 @@ void CAlertManager::BuildListText(int index, CCountry* country)
 		{
 			const CDistributionSetting* setting =
 			    country != nullptr ? country->GetProductionDistributionAt(waste.slider) : nullptr;
-			CLocalisedText line(CString("POSSIBLE_WASTED"));
+			static const CString key("POSSIBLE_WASTED");
+			CLocalisedText& line = KeptText(key);
 			line.AddStringArgument(CString("IC"), CString(waste.waste, 2));
 			line.AddStringArgument(CString("NAME"), setting != nullptr ? setting->GetName() : CString());
-			m_ListText += Localise(line);
-			m_ListText += "\n";
+			AppendKeptLine();
 		}
 		break;
 	case ALERT_TECH_FAR_AHEAD:
 		for (const STechLine& tech : m_TechLines)
 		{
 			const CTechnology& technology = CTechnologyDataBase::GetInstance().GetTechnologyByIndex(tech.technology);
-			CLocalisedText line(CString("TECH_AHEAD"));
+			static const CString key("TECH_AHEAD");
+			CLocalisedText& line = KeptText(key);
 			line.AddIntArgument(CString("YEAR"), tech.years);
 			line.AddStringArgument(CString("NAME"), Localise(technology.GetName()) + " \xA7W(" +
 			                                            Localise(technology.GetFolder().GetName()) + ")");
-			m_ListText += Localise(line);
-			m_ListText += "\n";
+			AppendKeptLine();
 		}
 		break;
 	case ALERT_LACK_OF_TROOPS:

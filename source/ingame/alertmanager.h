@@ -18,9 +18,11 @@
 #include "defs/countrytag.h"
 #include "gui/observers.h"
 #include "messages/messagetext.h"
+#include "text/localisedtext.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CCountry;
@@ -84,6 +86,7 @@ public:
 		CGuiObject* window = nullptr;  // the icon while shown; owned
 		STooltip text;                 // header: the instant text; text: the delayed text
 		CString key;
+		CString delayedKey;            // key + "_delayed", made once
 	};
 
 	// Neither the screen nor the GUI is owned; without a GUI no icon opens (the alerts
@@ -174,6 +177,10 @@ private:
 	// Makes the list text of a kind into m_ListText from what its last evaluation
 	// gathered; the deployment queue (kind 1) is read from the country as it stands.
 	void BuildListText(int index, CCountry* country);
+	// The kept text object on that key, its arguments cleared.
+	CLocalisedText& KeptText(const CString& key);
+	// The kept text object's text in the player's settings appended to m_ListText with a line end.
+	void AppendKeptLine();
 	// The alerts whose delayed text carries a list of its own lines; kinds 2 and 12 build
 	// theirs when the icon opens, the others right after it opens.
 	static bool HasList(int index);
@@ -216,6 +223,9 @@ private:
 	std::vector<int> m_Provinces;
 	CString m_ListText;
 	CString m_LineText;
+	// One text object for the list texts and their lines: its argument records keep their
+	// room, so that a list made again allocates only where a text outgrows the last.
+	std::optional<CLocalisedText> m_KeptText;
 	// Per kind, the signature of its list at the last evaluation (kind 1: its id sum).
 	std::array<uint64_t, ALERT_COUNT> m_Signatures{};
 	uint64_t m_Signature = 0;

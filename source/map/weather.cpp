@@ -234,7 +234,15 @@ void CWeather::SpreadTo(const std::vector<CWeather*>& targets)
 CWeatherFront::CWeatherFront(CProvince* home, const CFixedPoint& direction, const CFixedPoint& rotation)
     : m_Direction(direction), m_pHome(home), m_Rotation(rotation)
 {
+	Reserve();
 	m_Provinces.push_back(home);
+}
+
+void CWeatherFront::Reserve()
+{
+	m_Provinces.reserve(RESERVED_PROVINCES);
+	m_Old.reserve(RESERVED_PROVINCES);
+	m_Targets.reserve(RESERVED_PROVINCES);
 }
 
 void CWeatherFront::Restart(CProvince* home, const CFixedPoint& direction, const CFixedPoint& rotation)

@@ -185,7 +185,11 @@ private:
 class CWeatherFront : public CPersistent
 {
 public:
-	CWeatherFront() = default;
+	// The room a front's lists take at once: fronts seldom cover more provinces, so that
+	// a growing front's hours allocate nothing.
+	static constexpr size_t RESERVED_PROVINCES = 32;
+
+	CWeatherFront() { Reserve(); }
 	CWeatherFront(CProvince* home, const CFixedPoint& direction, const CFixedPoint& rotation);
 	~CWeatherFront() override = default;
 	// The front as the constructor makes it, its lists keeping their room (a front that
@@ -225,6 +229,8 @@ public:
 	std::vector<CProvince*>& GetProvinces() { return m_Provinces; }
 
 private:
+	void Reserve();
+
 	CFixedPoint m_Direction;
 	std::vector<CProvince*> m_Provinces;
 	CProvince* m_pHome = nullptr;

@@ -34,7 +34,35 @@ CMessage::CMessage(CMessageType* type, CMessageTokens values, CCountryTag actor,
 		m_ProvinceId = !actor.IsNull() ? GetCapitalOf(actor) : GetCapitalOf(target);
 }
 
+CMessage::CMessage(const CMessage& other)
+	: m_DateText(other.m_DateText), m_pType(other.m_pType), m_pSharedValues(other.m_pSharedValues),
+	  m_Values(other.m_Values), m_Actor(other.m_Actor), m_Target(other.m_Target), m_ProvinceId(other.m_ProvinceId),
+	  m_Text(other.m_Text), m_Object(other.m_Object), m_pData(other.m_pData)
+{
+}
+
 CMessage::~CMessage() = default;
+
+const CMessageTokens& CMessage::GetValues() const
+{
+	if (m_pSharedValues == nullptr || m_pSharedValues->empty())
+		return m_Values;
+	if (!m_Joined)
+	{
+		m_JoinedValues.clear();
+		m_JoinedValues.reserve(m_pSharedValues->size() + m_Values.size());
+		m_JoinedValues.insert(m_JoinedValues.end(), m_pSharedValues->begin(), m_pSharedValues->end());
+		m_JoinedValues.insert(m_JoinedValues.end(), m_Values.begin(), m_Values.end());
+		m_Joined = true;
+	}
+	return m_JoinedValues;
+}
+
+void CMessage::ShareValues(std::shared_ptr<const CMessageTokens> values)
+{
+	m_pSharedValues = std::move(values);
+	m_Joined = false;
+}
 
 bool CMessage::CopyInto(CMessage& target) const
 {
@@ -56,7 +84,8 @@ namespace
 // One text object kept for every message: its argument records and their names' room are
 // reused, so that a message's text allocates only what the result needs. Formatting a key
 // argument formats no message, so this cannot be entered again.
-CLocalisedText& MessageText(const CString& key, const CMessageTokens& values)
+// The values of first (when given), then those of values.
+CLocalisedText& MessageText(const CString& key, const CMessageTokens* first, const CMessageTokens& values)
 {
 	thread_local std::optional<CLocalisedText> kept;
 	if (kept)
@@ -64,7 +93,10 @@ CLocalisedText& MessageText(const CString& key, const CMessageTokens& values)
 	else
 		kept.emplace(key);
 	CLocalisedText& text = *kept;
-	text.ReserveArguments(static_cast<int>(values.size()));
+	text.ReserveArguments(static_cast<int>((first != nullptr ? first->size() : 0) + values.size()));
+	if (first != nullptr)
+		for (const SMessageToken& token : *first)
+			text.AddKeyArgument(token.m_Key, token.m_Value);
 	for (const SMessageToken& token : values)
 		text.AddKeyArgument(token.m_Key, token.m_Value);
 	return text;
@@ -73,12 +105,22 @@ CLocalisedText& MessageText(const CString& key, const CMessageTokens& values)
 
 CString FormatMessageText(const CString& key, const CMessageTokens& values)
 {
-	return MessageText(key, values).Format(CSettings::GetTextSettings());
+	return MessageText(key, nullptr, values).Format(CSettings::GetTextSettings());
 }
 
 void FormatMessageText(const CString& key, const CMessageTokens& values, CString& out)
 {
-	MessageText(key, values).FormatInto(CSettings::GetTextSettings(), out);
+	MessageText(key, nullptr, values).FormatInto(CSettings::GetTextSettings(), out);
+}
+
+CString FormatMessageText(const CString& key, const CMessage& message)
+{
+	return MessageText(key, message.GetSharedValues().get(), message.GetOwnValues()).Format(CSettings::GetTextSettings());
+}
+
+void FormatMessageText(const CString& key, const CMessage& message, CString& out)
+{
+	MessageText(key, message.GetSharedValues().get(), message.GetOwnValues()).FormatInto(CSettings::GetTextSettings(), out);
 }
 
 CString CMessage::GetLogText(bool refreshDate)
@@ -97,7 +139,7 @@ void CMessage::GetLogText(bool refreshDate, CString& out)
 	const CString& name = m_pType ? m_pType->GetName() : none;
 	key.Assign(name.GetCharPtr(), name.GetLength());
 	key += "_LOG";
-	FormatMessageText(key, m_Values, formatted);
+	FormatMessageText(key, *this, formatted);
 	if (m_DateText.IsEmpty() || refreshDate)
 		m_DateText = CurrentDateText();
 	out.Assign(m_DateText.GetCharPtr(), m_DateText.GetLength());

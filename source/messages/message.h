@@ -2,7 +2,8 @@
 // CMessage: one reported event: its type, named text values, the countries and the
 // province it concerns, an extra text, the game object it refers to and, for election
 // results, the values per ideology. Messages are values: posting code builds one and
-// hands it to the message handler, which keeps copies for the log and the pop-ups.
+// hands it to the message handler, which keeps copies for the log and the pop-ups. The
+// values a message shares (the player's country's kept ones) are shared by its copies.
 //
 // The province is kept by id (0 for none) and looked up in the current game state when
 // needed, so a kept message never points at a province that has gone away.
@@ -35,7 +36,8 @@ public:
 	CMessage(CMessageType* type, CMessageTokens values, CCountryTag actor, int provinceId, CCountryTag target,
 	         const CString& text = CString(), CID object = CID(),
 	         std::shared_ptr<const CIdeologyValues> data = nullptr);
-	CMessage(const CMessage& other) = default;
+	// A copy shares the shared values and copies the own ones (not the joined list).
+	CMessage(const CMessage& other);
 	// A message handed on (posting takes it by value) keeps its values' memory.
 	CMessage(CMessage&& other) = default;
 	virtual ~CMessage();
@@ -50,7 +52,17 @@ public:
 	virtual void Execute() {}
 
 	CMessageType* GetType() const { return m_pType; }
-	const CMessageTokens& GetValues() const { return m_Values; }
+	// Every value: the shared ones first, then the message's own. A message without shared
+	// values answers its own list; one with them joins both lists at the first call (the
+	// log's text and copies read the two parts without joining them).
+	const CMessageTokens& GetValues() const;
+	// Values kept elsewhere and shared by every message made from them (a country's message
+	// values, made again only when what they show changes), read before the message's own:
+	// a message and its copies share them without copying a text. Null for none.
+	void ShareValues(std::shared_ptr<const CMessageTokens> values);
+	const std::shared_ptr<const CMessageTokens>& GetSharedValues() const { return m_pSharedValues; }
+	// The values given to the constructor, without the shared ones.
+	const CMessageTokens& GetOwnValues() const { return m_Values; }
 	CCountryTag GetActorTag() const { return m_Actor; }
 	CCountryTag GetTargetTag() const { return m_Target; }
 	int GetProvinceId() const { return m_ProvinceId; }
@@ -74,7 +86,11 @@ private:
 
 	CString m_DateText;
 	CMessageType* m_pType;
+	std::shared_ptr<const CMessageTokens> m_pSharedValues;
 	CMessageTokens m_Values;
+	// Both parts joined, made at the first GetValues of a message with shared values.
+	mutable CMessageTokens m_JoinedValues;
+	mutable bool m_Joined = false;
 	CCountryTag m_Actor;
 	CCountryTag m_Target;
 	int m_ProvinceId;
@@ -88,3 +104,6 @@ private:
 CString FormatMessageText(const CString& key, const CMessageTokens& values);
 // The same text written over out, in the room out already holds where it is enough.
 void FormatMessageText(const CString& key, const CMessageTokens& values, CString& out);
+// The same with the values of a message: its shared values (when it has them), then its own.
+CString FormatMessageText(const CString& key, const CMessage& message);
+void FormatMessageText(const CString& key, const CMessage& message, CString& out);

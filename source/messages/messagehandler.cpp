@@ -210,7 +210,7 @@ void CMessageHandler::PauseForPopup(const CMessageType& type)
 
 void CMessageHandler::ShowMapText(const CMessage& message)
 {
-	const CString text = FormatMessageText(message.GetType()->GetName() + "_MAP", message.GetValues());
+	const CString text = FormatMessageText(message.GetType()->GetName() + "_MAP", message);
 	const CCountryTag actor = message.GetActorTag();
 	const CCountryTag target = message.GetTargetTag();
 	int place = 0;

@@ -137,10 +137,13 @@ void CMessageHandler::PostMessage(CMessage message, T* owner, bool (T::*function
 	if (message.GetType()->IsLog())
 	{
 		if (function)
-			GetMessageScreenHooks().AddToLog(new CFunctionMessage<T>(owner, function, message.GetType(),
-			                                                         message.GetValues(), message.GetActorTag(),
-			                                                         message.GetProvinceId(), message.GetTargetTag(),
-			                                                         message.GetObjectId()));
+		{
+			auto* logged = new CFunctionMessage<T>(owner, function, message.GetType(), message.GetOwnValues(),
+			                                       message.GetActorTag(), message.GetProvinceId(),
+			                                       message.GetTargetTag(), message.GetObjectId());
+			logged->ShareValues(message.GetSharedValues());
+			GetMessageScreenHooks().AddToLog(logged);
+		}
 		else
 			GetMessageScreenHooks().AddToLog(new CMessage(std::move(message)));
 	}

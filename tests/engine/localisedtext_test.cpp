@@ -71,6 +71,19 @@ TEST_F(LocalisedText, UndefinedKeysShowThemselves)
 	EXPECT_EQ(CLocalisedText("").GetEntry().GetVariantCount(), 1);
 }
 
+// Who keeps texts compares the database's generation: a key shown for the first time makes
+// an entry that no text read before, which leaves the generation (a new month's name must
+// not make every kept text again); a variant added to an entry that was there moves it.
+TEST_F(LocalisedText, AKeysFirstOwnTextLeavesTheGenerationAndAnAddedVariantMovesIt)
+{
+	const unsigned generation = GetTextDatabaseGeneration();
+	EXPECT_EQ(CLocalisedText("SHOWN_FOR_THE_FIRST_TIME").Format(ENGLISH), "SHOWN_FOR_THE_FIRST_TIME");
+	EXPECT_EQ(GetTextDatabaseGeneration(), generation);
+	GetTextDatabase().FindOrCreateEntry("SHOWN_FOR_THE_FIRST_TIME").AddVariant("en fran\xE7" "ais", FRENCH);
+	EXPECT_NE(GetTextDatabaseGeneration(), generation);
+	EXPECT_EQ(CLocalisedText("SHOWN_FOR_THE_FIRST_TIME").Format(FRENCH), "en fran\xE7" "ais");
+}
+
 TEST_F(LocalisedText, IntArgumentsAgreeInNumber)
 {
 	struct SCase

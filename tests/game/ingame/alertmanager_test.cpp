@@ -558,6 +558,22 @@ TEST_F(AlertManager, AListChangesWithWhatItShowsAndTheSameSituationAllocatesNoth
 	ASSERT_NE(further, nearer);
 	EXPECT_NE(text(CAlertManager::ALERT_TECH_FAR_AHEAD).Find(further), -1) << text(CAlertManager::ALERT_TECH_FAR_AHEAD);
 
+	// Cleared and raised again: its list shows once more, one line, and the lists the same
+	// text object made for the other alerts stay as they were.
+	const CString supply = text(CAlertManager::ALERT_BAD_SUPPLY);
+	const CString wasted = text(CAlertManager::ALERT_WASTED_IC);
+	germany->AccessResearch().RemoveAll();
+	Alerts().Evaluate();
+	EXPECT_FALSE(Alerts().IsShown(CAlertManager::ALERT_TECH_FAR_AHEAD));
+	germany->AccessResearch().AddTail(ahead);
+	Alerts().Evaluate();
+	ASSERT_TRUE(Alerts().IsShown(CAlertManager::ALERT_TECH_FAR_AHEAD));
+	const CString again = text(CAlertManager::ALERT_TECH_FAR_AHEAD);
+	EXPECT_NE(again.Find(further), -1) << again;
+	EXPECT_EQ(std::count(again.GetStdString().begin(), again.GetStdString().end(), '\n'), 1) << again;
+	EXPECT_EQ(text(CAlertManager::ALERT_BAD_SUPPLY), supply);
+	EXPECT_EQ(text(CAlertManager::ALERT_WASTED_IC), wasted);
+
 	germany->RemoveUnit(division);
 	delete division;
 }

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -227,6 +228,63 @@ TEST_F(MessageLog, AFullListsOldestRowTakesAPlainMessageIntoItsOwnCopy)
 	EXPECT_EQ(last->GetMessage()->GetLogText(false), message->GetLogText(false));
 	EXPECT_EQ(Screen().GetMessageLog().back().get(), message);
 	EXPECT_EQ(message->GetValues().size(), 3u);
+}
+
+// A message whose leading values are shared (the player's kept values) goes into a full
+// list's oldest rows sharing them, and its rows show both parts in order; when those rows
+// are taken over again, by messages sharing another list and then by plain ones, each row
+// shows its new message's values, none of the list it held before.
+TEST_F(MessageLog, RowsTakenOverShowTheirNewMessagesSharedValuesOrNone)
+{
+	for (int index = 0; index < CInGameIdler::LOG_ROW_LIMIT; ++index)
+		Add("UNITARRIVED_LAND", "old");
+	const auto shared = [](const char* country) {
+		return std::make_shared<const CMessageTokens>(
+		    CMessageTokens{{CString("COUNTRY"), CString(country)}, {CString("TITLE"), CString("Chancellor")}});
+	};
+	const auto post = [this](const std::shared_ptr<const CMessageTokens>& values) {
+		auto* message = new CMessage(Type("ATTACKTHEM"), CMessageTokens{{CString("NAME"), CString("a division")}},
+		                             CCountryTag(), 0, CCountryTag());
+		message->ShareValues(values);
+		Screen().AddMessage(message);
+		return message;
+	};
+	const auto keysOf = [](const CMessage& message) {
+		std::string keys;
+		for (const SMessageToken& token : message.GetValues())
+			keys += std::string(token.m_Key.GetCharPtr()) + "=" + token.m_Value.GetCharPtr() + " ";
+		return keys;
+	};
+	const std::shared_ptr<const CMessageTokens> first = shared("GER");
+	CMessage* posted = post(first);
+	int shown = 0;
+	for (int index = 0; index < List().GetItemCount(); ++index)
+		if (const CMessage* copy = Row(index)->GetMessage(); copy->GetType() == Type("ATTACKTHEM"))
+		{
+			++shown;
+			EXPECT_EQ(copy->GetSharedValues(), first) << "shared, not copied";
+			EXPECT_EQ(keysOf(*copy), "COUNTRY=GER TITLE=Chancellor NAME=a division ");
+			EXPECT_EQ(const_cast<CMessage*>(copy)->GetLogText(false), posted->GetLogText(false));
+		}
+	ASSERT_GT(shown, 0);
+
+	// Every row taken over by messages sharing another list.
+	const std::shared_ptr<const CMessageTokens> second = shared("FRA");
+	for (int index = 0; index < CInGameIdler::LOG_ROW_LIMIT; ++index)
+		post(second);
+	for (int index = 0; index < List().GetItemCount(); ++index)
+	{
+		EXPECT_EQ(Row(index)->GetMessage()->GetSharedValues(), second) << index;
+		EXPECT_EQ(keysOf(*Row(index)->GetMessage()), "COUNTRY=FRA TITLE=Chancellor NAME=a division ") << index;
+	}
+	// And by plain messages.
+	for (int index = 0; index < CInGameIdler::LOG_ROW_LIMIT; ++index)
+		Add("ATTACKTHEM", "plain");
+	for (int index = 0; index < List().GetItemCount(); ++index)
+	{
+		EXPECT_EQ(Row(index)->GetMessage()->GetSharedValues(), nullptr) << index;
+		EXPECT_EQ(keysOf(*Row(index)->GetMessage()), "NAME=plain PROV=Hamburg ") << index;
+	}
 }
 
 TEST_F(MessageLog, ACheckedCategoryBoxHidesItsRowsAndUncheckedBringsBackTheOldestOfThem)

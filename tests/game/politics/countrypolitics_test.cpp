@@ -10,6 +10,7 @@
 #include "ai/kyvai.h"
 #include "commands/governmentcommands.h"
 #include "gamestate/currentgamestate.h"
+#include "messages/message.h"
 
 #include "ai/aistrategy.h"
 #include "defs/defines.h"
@@ -380,9 +381,24 @@ TEST_F(CountryPolitics, MessageValuesFollowTheMinistersTheGovernmentAndTheLangua
 	EXPECT_EQ(value(germany.FillTextValues(), "foreign_minister"), "Foreign Minister: Konstantin von Neurath");
 	EXPECT_EQ(value(germany.FillTextValues(), "TITLE"), "First Ruler");
 	EXPECT_EQ(value(germany.FillTextValues(), "COUNTRY"), "GER");
+	// The list messages share: the same one while the values stay.
+	auto shared = [](const std::shared_ptr<const CMessageTokens>& values, const char* key) {
+		for (const SMessageToken& token : *values)
+			if (token.m_Key == key)
+				return std::string(token.m_Value.GetCharPtr());
+		return std::string("(none)");
+	};
+	const std::shared_ptr<const CMessageTokens> before = germany.GetSharedTextValues();
+	EXPECT_EQ(germany.GetSharedTextValues(), before);
+	EXPECT_EQ(shared(before, "foreign_minister"), "Foreign Minister: Konstantin von Neurath");
 
 	germany.SetMinister(foreign, &ribbentrop);
 	EXPECT_EQ(value(germany.FillTextValues(), "foreign_minister"), "Foreign Minister: Joachim von Ribbentrop");
+	// A new list for the next message; a message made before keeps what it showed.
+	const std::shared_ptr<const CMessageTokens> after = germany.GetSharedTextValues();
+	EXPECT_NE(after, before);
+	EXPECT_EQ(shared(after, "foreign_minister"), "Foreign Minister: Joachim von Ribbentrop");
+	EXPECT_EQ(shared(before, "foreign_minister"), "Foreign Minister: Konstantin von Neurath");
 	EXPECT_EQ(value(germany.FillMinisterTextValues(), "foreign_minister"), "Foreign Minister: Joachim von Ribbentrop");
 	EXPECT_EQ(value(germany.FillMinisterTextValues(), "TITLE"), "(none)") << "the ministers' entries alone";
 
@@ -393,6 +409,7 @@ TEST_F(CountryPolitics, MessageValuesFollowTheMinistersTheGovernmentAndTheLangua
 	CreateTextDatabase(CString(texts), FRENCH);
 	EXPECT_EQ(value(germany.FillTextValues(), "foreign_minister"), "Ministre des affaires etrangeres : Joachim von Ribbentrop");
 	EXPECT_EQ(value(germany.FillTextValues(), "TITLE"), "Second chef");
+	EXPECT_EQ(shared(germany.GetSharedTextValues(), "TITLE"), "Second chef");
 
 	// The placeholders a caller appends to are apart from the kept values.
 	germany.ClearMessageTokens();
