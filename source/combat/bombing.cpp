@@ -22,6 +22,7 @@
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "map/weather.h"
 #include "messages/message.h"
@@ -76,10 +77,7 @@ const SBomberKeys& BomberKeys()
 	return keys;
 }
 
-bool IsLandProvince(const CProvince& province)
-{
-	return province.GetTemplate() == nullptr || province.GetTemplate()->IsLand();
-}
+using ProvinceLand::IsLandUnlessSea;
 
 // The unit's order; null for a unit with none.
 const COrder* OrderOf(const CUnit& unit)
@@ -312,7 +310,7 @@ void CBomberCombatant::CalculateModifiers(CCombatant& enemy)
 	// 3.
 	const int day = m_pCombat->GetDay();
 	const bool first = day < 1;
-	const bool land = IsLandProvince(*place);
+	const bool land = IsLandUnlessSea(*place);
 	// 4. Stacking: a carrier air group over sea counts a quarter.
 	CFixedPoint crowd;
 	for (const CUnit* unit : m_Units)

@@ -57,11 +57,6 @@ constexpr CFixedPoint TOO_STRONG_DIVISOR = CFixedPoint::FromRaw(10000);
 // The damage is halved when escorts were present.
 constexpr CFixedPoint ESCORTED_DIVISOR = CFixedPoint::FromRaw(2000);
 
-CKyvDate Today()
-{
-	return GetUnitEnvironment().GetCurrentDate();
-}
-
 CFixedPoint BaseDamage(const CCountry& victim)
 {
 	const CDefines* defines = CDefines::GetInstance();
@@ -184,7 +179,7 @@ bool CUnit::RaidConvoys()
 	if (GetEscortDefence(*target) > attack)
 	{
 		PostTooStrongMessage(*this, *target);
-		victim->GetStrategicWarfare().AddConvoyIncident(-(baseDamage / TOO_STRONG_DIVISOR), Today());
+		victim->GetStrategicWarfare().AddConvoyIncident(-(baseDamage / TOO_STRONG_DIVISOR), GetUnitEnvironment().GetCurrentDate());
 		return false;
 	}
 	FightConvoy(*target, *victim, baseDamage);
@@ -253,9 +248,9 @@ void CUnit::FightConvoy(CConvoy& convoy, CCountry& victim, const CFixedPoint& ba
 	CFixedPoint damage = (escortsLost + transportsLost) * baseDamage;
 	if (hadEscorts)
 		damage = damage / ESCORTED_DIVISOR;
-	victim.GetStrategicWarfare().AddConvoyIncident(damage, Today());
+	victim.GetStrategicWarfare().AddConvoyIncident(damage, GetUnitEnvironment().GetCurrentDate());
 	if (location != nullptr)
-		location->SetLastConvoyAttack(Today());
+		location->SetLastConvoyAttack(GetUnitEnvironment().GetCurrentDate());
 	if (CCombatManager* manager = GetCombatManager())
 		manager->AddHistoryEntry(*combat);
 	m_pBombing = bombing;

@@ -9,6 +9,7 @@
 #include "combat/combatant.h"
 #include "combat/combatenvironment.h"
 #include "core/fixedvalues.h"
+#include "map/provinceland.h"
 #include "technology/combatevents.h"
 #include "combat/combatrandom.h"
 #include "core/random.h"
@@ -77,10 +78,7 @@ void Erase(std::vector<CUnit*>& list, const CUnit* unit)
 		list.erase(found);
 }
 
-bool IsLandProvince(const CProvince* province)
-{
-	return province != nullptr && (province->GetTemplate() == nullptr || province->GetTemplate()->IsLand());
-}
+using ProvinceLand::IsLandUnlessSea;
 
 CFixedPoint TechnologyValue(const CCountry* country, ETechStatistic statistic)
 {
@@ -628,7 +626,7 @@ void CLandCombatant::ApplyProvinceModifiers(CUnit& unit, SPlaceFacts& facts)
 		return;
 	const CSubUnitDefinition& combined = unit.GetCombined();
 	bool amphibious = false;
-	if (!IsLandProvince(from))
+	if (!IsLandUnlessSea(from))
 		amphibious = !unit.GetOwner().IsRebel();
 	else if (from->GetTemplate() != nullptr)
 	{
@@ -765,7 +763,7 @@ CFixedPoint CLandCombatant::GetShoreBombardment(const CProvince& place) const
 		for (const SAdjacency& adjacency : place.GetTemplate()->GetAdjacencies())
 		{
 			const CProvince* sea = CProvince::FindById(adjacency.province);
-			if (sea == nullptr || IsLandProvince(sea))
+			if (sea == nullptr || IsLandUnlessSea(sea))
 				continue;
 			for (const CUnit* ship : sea->GetUnits())
 				if (ship != nullptr && !ship->IsMoving() && ship->GetOwner().GetIndex() != own.GetIndex() &&

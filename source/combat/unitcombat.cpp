@@ -6,7 +6,9 @@
 
 #include "combat/combat.h"
 #include "defs/defines.h"
+#include "defs/definevalues.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "units/subunit.h"
 #include "units/unitbase.h"
@@ -14,16 +16,9 @@
 
 namespace
 {
-bool IsLand(const CProvince* province)
-{
-	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
-}
+using ProvinceLand::HasLandTemplate;
 
-CFixedPoint MilitaryDefine(CDefines::EMilitary key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetMilitaryValue(key) : CFixedPoint();
-}
+using DefineValues::MilitaryDefine;
 }  // namespace
 
 // Combat membership ---------------------------------------------------------------------------
@@ -97,7 +92,7 @@ bool CUnit::IsAttackerInLocalCombat() const
 		return false;
 	if (m_pLocation != nullptr)
 	{
-		const int kind = IsLand(m_pLocation) ? CCombat::LAND : CCombat::NAVAL;
+		const int kind = HasLandTemplate(m_pLocation) ? CCombat::LAND : CCombat::NAVAL;
 		for (const CCombat* combat : m_pLocation->GetCombats())
 			if (combat != nullptr && combat->GetKind() == kind && !combat->IsBombing())
 				return combat->IsAttacker(GetOwner());

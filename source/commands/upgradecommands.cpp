@@ -5,6 +5,7 @@
 #include "country/country.h"
 #include "defs/defines.h"
 #include "country/construction.h"
+#include "defs/definevalues.h"
 #include "files/keywords.h"
 #include "files/keywordtext.h"
 #include "files/reader.h"
@@ -19,11 +20,7 @@
 
 namespace
 {
-CFixedPoint MilitaryDefine(CDefines::EMilitary key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetMilitaryValue(key) : CFixedPoint();
-}
+using DefineValues::MilitaryDefine;
 
 // A unit id from the stream; the null id when the value is none.
 CID ReadUnitId(CReader& reader)

@@ -24,11 +24,6 @@ ZORV_COMMAND_MESSAGE_OWNER(CLiberateCountryCommand)
 
 namespace
 {
-CKyvDate Today()
-{
-	return GetCountryEnvironment().GetCurrentDate();
-}
-
 // Two countries are on one side when they hold the same faction; two countries outside
 // every faction count as one side too.
 bool IsSameSide(const CCountry& first, const CCountry& second)
@@ -50,7 +45,7 @@ void BindVassal(CCountry& overlord, CCountry& vassal)
 	if (diplomacy != nullptr)
 	{
 		auto* relation = new CVassal();
-		relation->Set(overlord.GetTag(), vassal.GetTag(), Today());
+		relation->Set(overlord.GetTag(), vassal.GetTag(), GetCountryEnvironment().GetCurrentDate());
 		if (CDiplomacyStatus* status = overlord.GetRelation(vassal.GetTag().GetIndex()))
 			status->SetVassalRelation(relation);
 		diplomacy->AddRelation(relation);
@@ -168,7 +163,7 @@ void CLiberateCountryCommand::Execute()
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (exiled == nullptr || liberator == nullptr || state == nullptr)
 		return;
-	const CKyvDate today = Today();
+	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
 	// A copy: a change of control may touch the country's lists.
 	std::vector<int> owned;
 	for (int id : exiled->GetOwnedProvinces())

@@ -2,6 +2,7 @@
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
+#include "defs/countrylookup.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "defs/modifierkinds.h"
@@ -31,10 +32,7 @@ bool InFaction(const CCountry& country)
 	return GetCountryEnvironment().IsValidFaction(country.GetFaction());
 }
 
-CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
+using CountryTags::CountryOf;
 
 const CFaction& FactionOfGroup(const CIdeologyGroup& group)
 {

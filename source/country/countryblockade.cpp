@@ -3,6 +3,7 @@
 
 #include "country/country.h"
 
+#include "country/gameprovince.h"
 #include "defs/defines.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
@@ -11,12 +12,7 @@
 
 namespace
 {
-CProvince* ProvinceById(int id)
-{
-	if (id <= 0 || id >= CProvince::GetGameProvinceSlotCount())
-		return nullptr;
-	return CProvince::FindGameProvince(id);
-}
+using CountryProvinces::ProvinceById;
 
 // A land province stands for its port's sea zone (once; a land province that results
 // stays as it is).

@@ -5,6 +5,7 @@
 
 #include "country/country.h"
 
+#include "country/gameprovince.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "defs/modifierkinds.h"
@@ -51,12 +52,7 @@ CFixedPoint BaseValuesIC()
 	return base != nullptr ? base->GetValue(MODIFIER_IC) : CFixedPoint();
 }
 
-CProvince* ProvinceById(int id)
-{
-	if (id <= 0 || id >= CProvince::GetGameProvinceSlotCount())
-		return nullptr;
-	return CProvince::FindGameProvince(id);
-}
+using CountryProvinces::ProvinceById;
 
 // A real owner area (not the null one); null otherwise.
 COwnerArea* AreaOf(const CProvince* province)

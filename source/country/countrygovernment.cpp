@@ -61,11 +61,6 @@ CProvince* ProvinceAt(int id)
 	return map->GetProvince(id);
 }
 
-CKyvDate Today()
-{
-	return GetCountryEnvironment().GetCurrentDate();
-}
-
 // The date the province's history first gives the tag the province (or its control);
 // today when it never does.
 CKyvDate FirstOwnerDate(CProvince& province, const CCountryTag& tag)
@@ -73,7 +68,7 @@ CKyvDate FirstOwnerDate(CProvince& province, const CCountryTag& tag)
 	CKyvDate date;
 	if (GetCountryHistoryHooks().FindFirstOwnerDate(province, tag, date))
 		return date;
-	return Today();
+	return GetCountryEnvironment().GetCurrentDate();
 }
 
 CKyvDate FirstControllerDate(CProvince& province, const CCountryTag& tag)
@@ -81,7 +76,7 @@ CKyvDate FirstControllerDate(CProvince& province, const CCountryTag& tag)
 	CKyvDate date;
 	if (GetCountryHistoryHooks().FindFirstControllerDate(province, tag, date))
 		return date;
-	return Today();
+	return GetCountryEnvironment().GetCurrentDate();
 }
 }  // namespace
 
@@ -91,7 +86,7 @@ void CCountry::SetCapital(int province, bool record)
 {
 	if (record)
 	{
-		GetCountryHistoryHooks().RecordCapital(*this, province, Today());
+		GetCountryHistoryHooks().RecordCapital(*this, province, GetCountryEnvironment().GetCurrentDate());
 	}
 	m_Territory.SetCapital(CheckedProvinceId(province));
 }
@@ -208,7 +203,7 @@ void CCountry::AddLeader(CLeader* leader, bool record)
 	m_Military.GetActiveLeaders().InsertAfter(node, leader);
 	if (record)
 	{
-		GetCountryHistoryHooks().RecordLeader(*this, leader->GetId(), Today());
+		GetCountryHistoryHooks().RecordLeader(*this, leader->GetId(), GetCountryEnvironment().GetCurrentDate());
 	}
 }
 
@@ -233,8 +228,8 @@ void CCountry::SetGovernment(CGovernment* government, bool record)
 	m_Politics.SetGovernment(government);
 	if (!record)
 		return;
-	GetCountryHistoryHooks().RecordGovernment(*this, government, Today());
-	m_StrategyState.GetStrategy().Recalculate(Today());
+	GetCountryHistoryHooks().RecordGovernment(*this, government, GetCountryEnvironment().GetCurrentDate());
+	m_StrategyState.GetStrategy().Recalculate(GetCountryEnvironment().GetCurrentDate());
 }
 
 void CCountry::SetRulingIdeology(CIdeology* ideology, bool record)
@@ -242,7 +237,7 @@ void CCountry::SetRulingIdeology(CIdeology* ideology, bool record)
 	m_Politics.SetRulingIdeology(ideology);
 	if (record)
 	{
-		GetCountryHistoryHooks().RecordIdeology(*this, ideology, Today());
+		GetCountryHistoryHooks().RecordIdeology(*this, ideology, GetCountryEnvironment().GetCurrentDate());
 	}
 }
 

@@ -6,6 +6,7 @@
 #include "country/country.h"
 
 #include "country/countryenvironment.h"
+#include "country/gameprovince.h"
 #include "country/provincebatch.h"
 #include "country/countryhooks.h"
 #include "defs/defines.h"
@@ -25,12 +26,7 @@ CFixedPoint TechnologyManpowerBonus(const CCountry& country)
 	return CFixedPoint();
 }
 
-CProvince* ProvinceById(int id)
-{
-	if (id <= 0 || id >= CProvince::GetGameProvinceSlotCount())
-		return nullptr;
-	return CProvince::FindGameProvince(id);
-}
+using CountryProvinces::ProvinceById;
 
 // a x b in fixed point with a 64-bit product, held to the 32-bit range instead of
 // wrapping: a large MAX_MANPOWER in a mod makes a large gain, never a negative one.

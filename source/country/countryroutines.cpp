@@ -36,11 +36,6 @@
 
 namespace
 {
-CKyvDate Now()
-{
-	return GetCountryEnvironment().GetCurrentDate();
-}
-
 // The message values: the country's text values, then the extra ones.
 CMessageTokens ToTokens(const CList<std::pair<CString, CString>>& values)
 {
@@ -102,7 +97,7 @@ void CCountry::UpdateWarStatus(bool starting)
 {
 	m_Standing.SetAtWar(false);
 	m_Standing.GetAtWarWith().RemoveAll();
-	const CKyvDate today = Now();
+	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
 	for (CDiplomacyStatus* relation : m_Diplomacy.GetRelations())
 	{
 		if (relation == nullptr || !relation->HasWar() || relation->GetTarget().IsNull() || relation->GetTarget() == GetTag())
@@ -433,7 +428,7 @@ void PostInfluenceEnd(CCountry& actor, CCountry& target, const char* kind, bool 
 void CCountry::UpdateRelationsDaily()
 {
 	// The status toward every country with land, in database order.
-	const CKyvDate today = Now();
+	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
 	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	for (int index = 0; index < countries.GetCount(); ++index)
 	{

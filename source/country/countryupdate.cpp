@@ -38,12 +38,6 @@ namespace
 constexpr int32_t POOL_CEILING = 999999000;
 // Hours a prepared diplomatic action waits before the AI drops it.
 constexpr int PREPARED_ACTION_HOURS = 96;
-
-CKyvDate Now()
-{
-	return GetCountryEnvironment().GetCurrentDate();
-}
-
 } // namespace
 
 int CCountry::GetHourOfDay(const CKyvDate& date)
@@ -129,7 +123,7 @@ void CCountry::HourlyUpdate()
 	RecountUnits();
 	// 3. The theatres: rebuilt when they are outdated, else their headquarters and
 	// weights, in full once a day at the country's own hour.
-	const CKyvDate today = Now();
+	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
 	const int hour = GetHourOfDay(today);
 	if (m_StrategyState.GetStrategy().AreTheatresOutdated())
 		m_StrategyState.GetStrategy().CalcTheatres(false);
@@ -377,7 +371,7 @@ void CCountry::DailyUpdate()
 {
 	const bool rebels = GetTag().IsRebel();
 	const bool owns = !m_Territory.GetOwnedProvinces().IsEmpty();
-	const SDailyUpdate day{GetCountryEnvironment(), Now(), rebels, owns, !GetTag().IsNull() && !rebels, owns && !rebels};
+	const SDailyUpdate day{GetCountryEnvironment(), GetCountryEnvironment().GetCurrentDate(), rebels, owns, !GetTag().IsNull() && !rebels, owns && !rebels};
 
 	RefreshDailyModifiers();
 	DriftNationalUnity(day);

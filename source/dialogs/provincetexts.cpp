@@ -15,6 +15,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "country/convoy.h"
 #include "map/provincebuilding.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "map/region.h"
 #include "map/terrain.h"
@@ -36,10 +37,7 @@ CString Decimals(const CFixedPoint& value)
 	return CString(value, 2);
 }
 
-bool IsLandProvince(const CProvince& province)
-{
-	return province.GetTemplate() == nullptr || province.GetTemplate()->IsLand();
-}
+using ProvinceLand::IsLandUnlessSea;
 
 // The controller and owner part of the terrain and political map modes.
 CString TagPart(const CProvince& province)
@@ -109,7 +107,7 @@ CString EndName(const CProvince* province)
 const char* UnitWarning(const CProvince& province, const CUnit& unit)
 {
 	const CCountry* country = unit.GetOwner().GetCountry();
-	const bool land = IsLandProvince(province);
+	const bool land = IsLandUnlessSea(province);
 	if (land && !unit.IsProvinceAccessible(province))
 		return country && country->CanMoveInto(&province) ? "UTM_NO_INFRA" : "UTM_NO_ACCESS";
 	const bool hostile = country != nullptr && country->IsEnemy(province.GetController());
@@ -179,7 +177,7 @@ STooltip CProvince::GetMoveTooltip(const SProvinceTooltipContext* context) const
 	if (context == nullptr)
 		return STooltip();
 	const CCountryTag& player = context->player;
-	SMoveTooltip tooltip{*context, IsLandProvince(*this),
+	SMoveTooltip tooltip{*context, IsLandUnlessSea(*this),
 	                     player.IsNull() ? 0 : std::min(GetIntelLevel(player.GetIndex()), 9), STooltip()};
 	AddUnitWarning(tooltip);
 	AddNameAndOwner(tooltip);

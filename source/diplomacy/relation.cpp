@@ -1,5 +1,6 @@
 #include "diplomacy/relation.h"
 
+#include "defs/countrylookup.h"
 #include "defs/defines.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierkinds.h"
@@ -275,10 +276,7 @@ CKyvDate DaysAfter(const CKyvDate& start, CDefines::EDiplomacy key)
 	return date;
 }
 
-CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
+using CountryTags::CountryOf;
 
 // The influence modifier of the faction the country leads or belongs to; null for none.
 const CStaticModifier* InfluenceModifierOf(const CCountryTag& tag)

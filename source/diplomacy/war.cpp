@@ -27,11 +27,6 @@ bool Holds(const std::vector<CCountryTag>& tags, const CCountryTag& tag)
 	return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-CKyvDate Today()
-{
-	return GetDiplomacyEnvironment().GetCurrentDate();
-}
-
 // Whole 365-day years of a date: its hours less 43 800 000, by 24, by 365, truncated.
 int64_t YearOf(const CKyvDate& date)
 {
@@ -342,13 +337,13 @@ void CWar::AddTo(const CCountryTag& joiner, bool attacking, bool recordHistory, 
 		fought.push_back(joiner);
 	// The war begins when both sides first hold a country (a save gives its own hour).
 	if (m_StartHour == 0 && !m_Reading && IsActive())
-		m_StartHour = Today().GetHourCount();
+		m_StartHour = GetDiplomacyEnvironment().GetCurrentDate().GetHourCount();
 
 	if (recordHistory)
 	{
 		CHistoryEntry* entry = attacking ? static_cast<CHistoryEntry*>(new CAddAttackerChange(this, joiner))
 		                                 : static_cast<CHistoryEntry*>(new CAddDefenderChange(this, joiner));
-		entry->SetDate(Today());
+		entry->SetDate(GetDiplomacyEnvironment().GetCurrentDate());
 		m_History.AddEntry(entry);
 	}
 
@@ -382,7 +377,7 @@ void CWar::AddTo(const CCountryTag& joiner, bool attacking, bool recordHistory, 
 			if (!other->HoldsAPairAtWar())
 			{
 				if (other->m_EndHour == 0)
-					other->m_EndHour = Today().GetHourCount();
+					other->m_EndHour = GetDiplomacyEnvironment().GetCurrentDate().GetHourCount();
 				CWarList::GetInstance().EndWar(other);
 			}
 }
@@ -441,7 +436,7 @@ void CWar::RemoveFrom(const CCountryTag& leaver, bool attacking, bool recordHist
 	// another war holds them so), though they stay listed.
 	if (side.empty())
 		RefreshFightingTogether();
-	const CKyvDate today = Today();
+	const CKyvDate today = GetDiplomacyEnvironment().GetCurrentDate();
 	if (side.empty() && m_EndHour == 0 && !enemies.empty())
 		m_EndHour = today.GetHourCount();
 	if (recordHistory && !m_Silent)
@@ -578,13 +573,13 @@ int CWar::GetCurrentRunningTimeInMonths() const
 	if (hour == 0)
 		return 0;
 	const CKyvDate start(static_cast<int32_t>(hour));
-	const CKyvDate now = Today();
+	const CKyvDate now = GetDiplomacyEnvironment().GetCurrentDate();
 	return static_cast<int>((YearOf(now) - YearOf(start)) * 12) + now.GetMonthOfYear() - start.GetMonthOfYear();
 }
 
 void CWar::DiscardFutureHistory()
 {
-	m_History.DiscardAfter(Today());
+	m_History.DiscardAfter(GetDiplomacyEnvironment().GetCurrentDate());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -163,8 +163,7 @@ int CAllianceAction::GetAIAcceptance() const
 
 void CAllianceAction::AskRecipient(CKyvIdler& idler)
 {
-	if (GetType() == PROPOSE && GetValue() != 0)
-		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
+	AskPlayerToAnswerProposal(idler, *this, REQUEST_KIND);
 }
 
 void CAllianceAction::Execute()

@@ -99,8 +99,7 @@ int CDebtAction::GetAIAcceptance() const
 
 void CDebtAction::AskRecipient(CKyvIdler& idler)
 {
-	if (GetType() == PROPOSE && GetValue() != 0)
-		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
+	AskPlayerToAnswerProposal(idler, *this, REQUEST_KIND);
 }
 
 void CDebtAction::Execute()

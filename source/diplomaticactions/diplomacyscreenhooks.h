@@ -32,3 +32,7 @@ public:
 // default ones back).
 CDiplomacyScreenHooks& GetDiplomacyScreenHooks();
 void SetDiplomacyScreenHooks(CDiplomacyScreenHooks* hooks);
+
+// The player is asked to answer the action (a request of that kind) when it proposes
+// something: its type is PROPOSE and its value is not 0. Otherwise nothing is asked.
+void AskPlayerToAnswerProposal(CKyvIdler& screen, const CDiplomaticAction& action, int kind);

@@ -108,8 +108,7 @@ int CSendExpeditionaryForceAction::GetAIAcceptance() const
 
 void CSendExpeditionaryForceAction::AskRecipient(CKyvIdler& idler)
 {
-	if (GetType() == PROPOSE && GetValue() != 0)
-		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
+	AskPlayerToAnswerProposal(idler, *this, REQUEST_KIND);
 }
 
 void CSendExpeditionaryForceAction::Execute()

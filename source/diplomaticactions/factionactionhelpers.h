@@ -5,6 +5,7 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "country/countrytag.h"
+#include "defs/countrylookup.h"
 #include "defs/defines.h"
 #include "defs/playertext.h"
 #include "defs/settings.h"
@@ -23,10 +24,7 @@ inline CFixedPoint Define(CDefines::EDiplomacy key)
 	return defines != nullptr ? defines->GetDiplomacyValue(key) : CFixedPoint();
 }
 
-inline CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
+using CountryTags::CountryOf;
 
 // The status of one country toward another; null when either is no country.
 inline CDiplomacyStatus* StatusOf(const CCountryTag& from, const CCountryTag& to)

@@ -119,8 +119,7 @@ int CMilitaryAccessAction::GetAIAcceptance() const
 
 void CMilitaryAccessAction::AskRecipient(CKyvIdler& idler)
 {
-	if (GetType() == PROPOSE && GetValue() != 0)
-		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
+	AskPlayerToAnswerProposal(idler, *this, REQUEST_KIND);
 }
 
 void CMilitaryAccessAction::Execute()
@@ -198,8 +197,7 @@ int COfferMilitaryAccessAction::GetAIAcceptance() const
 
 void COfferMilitaryAccessAction::AskRecipient(CKyvIdler& idler)
 {
-	if (GetType() == PROPOSE && GetValue() != 0)
-		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
+	AskPlayerToAnswerProposal(idler, *this, REQUEST_KIND);
 }
 
 void COfferMilitaryAccessAction::Execute()

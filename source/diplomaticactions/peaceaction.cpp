@@ -189,8 +189,7 @@ int CPeaceAction::GetAIAcceptance() const
 
 void CPeaceAction::AskRecipient(CKyvIdler& idler)
 {
-	if (GetType() == PROPOSE && GetValue() != 0)
-		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
+	AskPlayerToAnswerProposal(idler, *this, REQUEST_KIND);
 }
 
 void CPeaceAction::Execute()

@@ -336,8 +336,7 @@ int CTradeAction::GetAIAcceptance() const
 
 void CTradeAction::AskRecipient(CKyvIdler& idler)
 {
-	if (GetType() == PROPOSE && GetValue() != 0)
-		GetDiplomacyScreenHooks().AskPlayer(idler, *this, REQUEST_KIND);
+	AskPlayerToAnswerProposal(idler, *this, REQUEST_KIND);
 }
 
 void CTradeAction::Execute()

@@ -41,11 +41,6 @@ CCountryTag ResolveTarget(bool isThis, bool isFrom, const CCountryTag& tag, cons
 	return tag;
 }
 
-CKyvDate Today()
-{
-	return GetCountryEnvironment().GetCurrentDate();
-}
-
 CDiplomacyStatus* StatusBetween(const CCountryTag& from, const CCountryTag& to)
 {
 	const CCountry* country = from.GetCountry();
@@ -66,7 +61,7 @@ void RecalculateBoth(const CCountryTag& s, const CCountryTag& t)
 // again, so that nothing points at it.
 void AddNewRelation(CRelation* relation, const CCountryTag& first, const CCountryTag& second)
 {
-	relation->Set(first, second, Today());
+	relation->Set(first, second, GetCountryEnvironment().GetCurrentDate());
 	CDiplomacy* diplomacy = CDiplomacy::GetActive();
 	if (diplomacy != nullptr)
 		diplomacy->AddRelation(relation);
@@ -105,7 +100,7 @@ int CWarEffect::Execute(CEventScope& scope, int) const
 	if (country == nullptr || country->IsEnemy(t))
 		return 0;
 	CDeclareWarAction action(s, t);
-	action.SetDate(Today());
+	action.SetDate(GetCountryEnvironment().GetCurrentDate());
 	action.SetValue(0);
 	action.Execute();
 	return 0;
@@ -148,7 +143,7 @@ int CEndWarEffect::Execute(CEventScope& scope, int) const
 int CCreateAllianceEffect::Execute(CEventScope& scope, int) const
 {
 	CAllianceAction action(scope._Country, CountryTargetOf(*this, scope));
-	action.SetDate(Today());
+	action.SetDate(GetCountryEnvironment().GetCurrentDate());
 	action.SetType(CDiplomaticAction::ACCEPT);
 	action.Execute();
 	return 0;
@@ -256,7 +251,7 @@ void GrantCasusBelli(const CCountryTag& gainer, const CCountryTag& other)
 	for (CCasusBelli* held : status->GetCasusBelliList())
 		if (held->GetFirst() == gainer && held->GetSecond() == other)
 		{
-			held->Set(gainer, other, Today());
+			held->Set(gainer, other, GetCountryEnvironment().GetCurrentDate());
 			return;
 		}
 	AddNewRelation(new CCasusBelli(), gainer, other);
@@ -307,7 +302,7 @@ namespace
 void AddVassalRelation(const CCountryTag& s, const CCountryTag& v)
 {
 	auto* vassal = new CVassal();
-	vassal->Set(s, v, Today());
+	vassal->Set(s, v, GetCountryEnvironment().GetCurrentDate());
 	CDiplomacy* diplomacy = CDiplomacy::GetActive();
 	if (diplomacy != nullptr)
 		diplomacy->AddRelation(vassal);
@@ -388,7 +383,7 @@ int CCreateVassalEffect::Execute(CEventScope& scope, int) const
 		if (province == nullptr || !province->IsCore(s))
 			continue;
 		if (province->GetController() == v || province->GetController() == s)
-			province->SetOwnerAndController(s, Today(), false, false, false);
+			province->SetOwnerAndController(s, GetCountryEnvironment().GetCurrentDate(), false, false, false);
 	}
 	vassal->LeaveFaction(false);
 	const std::vector<CWar*> wars = CWarList::GetInstance().GetActiveWars();

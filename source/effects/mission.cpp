@@ -12,6 +12,7 @@
 #include "files/token.h"
 #include "log/logstream.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "triggers/eventscope.h"
 #include "triggers/triggerenvironment.h"
@@ -52,10 +53,7 @@ const CProvince* FindProvince(int32_t id)
 	return CTriggerEnvironment::FindProvince(id);
 }
 
-bool IsLandProvince(const CProvince& province)
-{
-	return province.GetTemplate() == nullptr || province.GetTemplate()->IsLand();
-}
+using ProvinceLand::IsLandUnlessSea;
 
 bool OwnsProvinces(const CCountryTag& tag)
 {
@@ -296,7 +294,7 @@ void CMissionDataBase::CollectCandidates(CMission& mission, const CEventScope& g
 					if (adjacency.type == ADJACENCY_IMPASSABLE || adjacency.province <= 0 || adjacency.province >= provinces)
 						continue;
 					const CProvince* neighbour = FindProvince(adjacency.province);
-					if (neighbour == nullptr || !IsLandProvince(*neighbour) || neighbour->GetOwner().GetIndex() == 0 ||
+					if (neighbour == nullptr || !IsLandUnlessSea(*neighbour) || neighbour->GetOwner().GetIndex() == 0 ||
 					    neighbour->GetOwner().GetIndex() == holderTag.GetIndex())
 						continue;
 					if (!m_NeighbourMarks.TakeFirst(static_cast<size_t>(adjacency.province)))
@@ -314,7 +312,7 @@ void CMissionDataBase::CollectCandidates(CMission& mission, const CEventScope& g
 			const CProvince* province = FindProvince(id);
 			if (province == nullptr)
 				continue;
-			const bool land = IsLandProvince(*province);
+			const bool land = IsLandUnlessSea(*province);
 			if (mission.GetType() == CMission::TYPE_SEA_ZONES ? land : !land || province->GetOwner().GetIndex() != 0)
 				continue;
 			working._nProvince = id;

@@ -23,11 +23,6 @@
 
 namespace
 {
-CKyvDate Today()
-{
-	return GetCountryEnvironment().GetCurrentDate();
-}
-
 CRebelFaction* FindRebelFaction(const CEventScope& scope)
 {
 	return dynamic_cast<CRebelFaction*>(FindObjectById(scope._RebelFaction));
@@ -174,7 +169,7 @@ int CAddProvinceModifierEffect::Execute(CEventScope& scope, int) const
 	CProvince* province = EffectProvince(scope._nProvince);
 	if (province == nullptr || m_pModifier == nullptr || province->HasTimedModifier(m_pModifier))
 		return 0;
-	CKyvDate expiry = Today();
+	CKyvDate expiry = GetCountryEnvironment().GetCurrentDate();
 	if (m_nDuration < 0)
 		expiry.SetYear(1);  // year 1 never expires
 	else
@@ -211,7 +206,7 @@ int CRemoveFoWEffect::Execute(CEventScope& scope, int) const
 int CChangeControllerEffect::Execute(CEventScope& scope, int) const
 {
 	if (CProvince* province = EffectProvince(scope._nProvince))
-		province->SetController(CountryTargetOf(*this, scope), Today(), true, true, false);
+		province->SetController(CountryTargetOf(*this, scope), GetCountryEnvironment().GetCurrentDate(), true, true, false);
 	return 0;
 }
 
@@ -233,7 +228,7 @@ int CSecedeProvinceEffect::Execute(CEventScope& scope, int) const
 	const CCountryTag giver = scope._Country.IsNull() ? scope.GetThisCountry() : scope._Country;
 	if (province->GetOwner() != giver)
 		return 0;
-	province->SetOwnerAndController(target, Today(), true, true, false);
+	province->SetOwnerAndController(target, GetCountryEnvironment().GetCurrentDate(), true, true, false);
 	return 0;
 }
 
@@ -365,7 +360,7 @@ CString CAddProvinceModifierEffect::GetOwnText(const CEventScope& scope, CString
 	const CProvince* province = CTriggerEnvironment::FindProvince(scope._nProvince);
 	if (province == nullptr || m_pModifier == nullptr || province->HasTimedModifier(m_pModifier))
 		return CString();
-	CKyvDate expiry = Today();
+	CKyvDate expiry = GetCountryEnvironment().GetCurrentDate();
 	if (m_nDuration >= 1)
 		expiry.AddHours(m_nDuration * 24);
 	else

@@ -7,9 +7,11 @@
 
 #include "country/country.h"
 #include "country/countrytag.h"
+#include "defs/countrylookup.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "orders/navalmissions.h"
 #include "orders/order.h"
@@ -34,16 +36,9 @@ constexpr int64_t RADAR_INNER_RANGE = 250000;
 constexpr int64_t RADAR_OUTER_RANGE = 350000;
 constexpr int64_t ONE = 1000;
 
-bool IsLand(const CProvince& province)
-{
-	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
-	return provinceTemplate == nullptr || provinceTemplate->IsLand();
-}
+using ProvinceLand::IsLandUnlessSea;
 
-const CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
+using CountryTags::CountryOf;
 
 CFixedPoint TechValue(const CCountry* country, ETechStatistic statistic)
 {
@@ -200,7 +195,7 @@ public:
 			return m_State.GetProvince(id);
 		}
 		CProvince* neighbour = m_State.GetProvince(id);
-		return neighbour != nullptr && IsLand(*neighbour) ? neighbour : nullptr;
+		return neighbour != nullptr && IsLandUnlessSea(*neighbour) ? neighbour : nullptr;
 	}
 
 	bool IsShown(int countryIndex) const
@@ -255,7 +250,7 @@ public:
 		}
 
 		// c. Foreign units see where they stand and listen into the land around it.
-		const bool land = IsLand(province);
+		const bool land = IsLandUnlessSea(province);
 		int lastOwner = -1;
 		for (const CUnit* unit : province.GetUnits())
 		{
@@ -375,7 +370,7 @@ void CGameState::RecalculateIntel()
 		{
 			province->FillIntel(countries, fog ? 0 : FULL_SIGHT);
 			province->ResetDisplayedIntel();
-			scratch.land[id] = IsLand(*province) ? 1 : 0;
+			scratch.land[id] = IsLandUnlessSea(*province) ? 1 : 0;
 		}
 	// 2. Without the fog of war every country sees everything.
 	if (!fog)

@@ -11,6 +11,7 @@
 
 #include "core/random.h"
 #include "country/country.h"
+#include "defs/countrylookup.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "technology/subunitdefinitions.h"
@@ -26,10 +27,7 @@
 
 namespace
 {
-CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
+using CountryTags::CountryOf;
 
 // The units a fleet or air group carries, copied: each removal changes the lists.
 std::vector<CUnit*> CarriedBy(CUnit& unit)

@@ -40,11 +40,6 @@ using FactionActions::StatusOf;
 
 namespace
 {
-CKyvDate Now()
-{
-	return GetDiplomacyEnvironment().GetCurrentDate();
-}
-
 // A country's name: the localised text of its tag.
 CLocalisedText NameText(const CCountryTag& tag)
 {
@@ -377,14 +372,14 @@ bool CDiplomacyDialog::ExpiredAfterHours(int hours) const
 {
 	CKyvDate expiry = m_pAction->GetDate();
 	expiry.AddHours(hours);
-	return expiry < Now();
+	return expiry < GetDiplomacyEnvironment().GetCurrentDate();
 }
 
 bool CDiplomacyDialog::ExpiredAfterMonths(int months) const
 {
 	CKyvDate expiry = m_pAction->GetDate();
 	expiry.AddMonths(months);
-	return expiry < Now();
+	return expiry < GetDiplomacyEnvironment().GetCurrentDate();
 }
 
 bool CDiplomacyDialog::AlreadyAlliedOrAtWar() const

@@ -37,12 +37,6 @@
 
 namespace
 {
-CCountry* PlayerCountry()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
-}
-
 bool IsSea(const CProvince& province)
 {
 	const CProvinceTemplate* shape = province.GetTemplate();
@@ -130,7 +124,7 @@ int CInGameIdler::ChooseCursor() const
 	if (m_pHoveredSelectable == nullptr)
 		return CURSOR_SELECTED;
 	const CProvince* target = nullptr;
-	const CCountry* player = PlayerCountry();
+	const CCountry* player = GetPlayerCountry();
 	if (const auto* unit = dynamic_cast<const CUnit*>(m_pHoveredSelectable))
 	{
 		// The player's unit of the selection's kind under the mouse would be selected by a
@@ -151,7 +145,7 @@ int CInGameIdler::ChooseCursor() const
 
 int CInGameIdler::ChooseMoveCursor(const CProvince& target, const CUnit* lead) const
 {
-	const CCountry& player = *PlayerCountry();
+	const CCountry& player = *GetPlayerCountry();
 	const CUnit* selected = dynamic_cast<const CUnit*>(m_Selection.GetHeadData());
 	const CProvince* from = lead != nullptr ? lead->GetLocationProvince() : nullptr;
 	// A fleet: along the sea, or into a port it may use.
@@ -228,7 +222,7 @@ STooltip CInGameIdler::GetHoverTooltip() const
 	{
 		SProvinceTooltipContext context;
 		context.mapMode = m_MapMode;
-		if (const CCountry* player = PlayerCountry())
+		if (const CCountry* player = GetPlayerCountry())
 			context.player = player->GetTag();
 		context.selectedUnit = GetSelectedUnit();
 		// Over a unit's counter its stack comes first; the lines of the province it stands

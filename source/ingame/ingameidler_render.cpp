@@ -105,12 +105,6 @@ void AppendProfileEntry(CString& text, const CProfileEntry& entry, int depth)
 }
 
 // The player's country of the running game (null without one).
-CCountry* PlayerCountry()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
-}
-
 CBitmapFont* PanelFont(CGraphics& graphics)
 {
 	return dynamic_cast<CBitmapFont*>(graphics.GetBitmapFont(PANEL_FONT));
@@ -461,7 +455,7 @@ CColor CInGameIdler::EditedTheatreColour() const
 {
 	const CUnit* unit = GetSelectedUnit();
 	const CTheatre* theatre = unit != nullptr ? unit->GetTheatre() : nullptr;
-	const CCountry* player = PlayerCountry();
+	const CCountry* player = GetPlayerCountry();
 	if (theatre == nullptr || player == nullptr)
 		return TheatreColour(SIZE_MAX, UNLISTED_THEATRE_COLOUR);
 	return TheatreColour(TheatreIndex(*player, theatre->GetId()), UNLISTED_THEATRE_COLOUR);
@@ -481,7 +475,7 @@ void CInGameIdler::PaintTheatreBox(int x, int y, const CColor& base)
 	const int top = std::max(y, m_DragStartY) + PAINT_TOLERANCE;
 	const CUnit* unit = GetSelectedUnit();
 	const CTheatre* edited = unit != nullptr ? unit->GetTheatre() : nullptr;
-	CCountry* player = PlayerCountry();
+	CCountry* player = GetPlayerCountry();
 	CGraphicalMap* map = GetGraphicalMap();
 	if (edited == nullptr || player == nullptr || map == nullptr)
 		return;

@@ -31,12 +31,6 @@
 
 namespace
 {
-CCountry* LocalCountry()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
-}
-
 bool IsCommandedByAI(const CUnit* unit)
 {
 	for (; unit != nullptr; unit = unit->GetParent())
@@ -379,7 +373,7 @@ void CInGameIdler::UpdateUnitPanels()
 	// The buttons follow the game: merging when the country may merge these units and no
 	// computer player commands one of them, loading when a fleet in their port has room,
 	// reorganizing for exactly two units the country may reorganize.
-	const CCountry* country = LocalCountry();
+	const CCountry* country = GetPlayerCountry();
 	bool aiCommanded = false;
 	for (const CUnit* unit : m_PanelUnits)
 		aiCommanded = aiCommanded || IsCommandedByAI(unit);

@@ -9,6 +9,7 @@
 #include "log/logstream.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "map/theatre.h"
 
@@ -24,10 +25,7 @@ const std::vector<SAdjacency>& AdjacenciesOf(const CProvince& province)
 	return province.GetTemplate() ? province.GetTemplate()->GetAdjacencies() : none;
 }
 
-bool IsLand(const CProvince& province)
-{
-	return province.GetTemplate() != nullptr && province.GetTemplate()->IsLand();
-}
+using ProvinceLand::HasLandTemplate;
 
 bool HasPortSeaZone(const CProvince& province)
 {
@@ -255,7 +253,7 @@ void COwnerArea::CollectFronts(CList<CAreaBorder*>& out, int viewpoint) const
 				if (adjacency.type == ADJACENCY_IMPASSABLE)
 					continue;
 				const CProvince* neighbour = CProvince::FindById(adjacency.province);
-				if (neighbour == nullptr || !IsLand(*neighbour) ||
+				if (neighbour == nullptr || !HasLandTemplate(*neighbour) ||
 				    neighbour->GetController().GetIndex() == province->GetController().GetIndex())
 					continue;
 				const CCountryTag& holder = neighbour->GetController();

@@ -7,6 +7,7 @@
 #include "country/country.h"
 #include "defs/diplomacydigest.h"
 #include "map/pathfindsearch.h"
+#include "map/provinceland.h"
 
 namespace
 {
@@ -16,11 +17,7 @@ bool HasWarWith(const CCountry& country, const CCountryTag& toward)
 	return digest && digest->HasWar();
 }
 
-bool IsLand(const CProvince& province)
-{
-	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
-	return !provinceTemplate || provinceTemplate->IsLand();
-}
+using ProvinceLand::IsLandUnlessSea;
 }  // namespace
 
 bool FindCountryPath(const CCountryTag& tag, CProvince* start, CProvince* goal, CList<int>& path)
@@ -59,6 +56,6 @@ bool FindCountryLandPath(const CCountryTag& tag, CProvince* start, CProvince* go
 	return RunHeapSearch(
 		*map, start, goal, scratch.reached, path,
 		[country](const CProvince& expanded, CProvince& neighbour)
-		{ return IsLand(expanded) && country->CanMoveInto(&neighbour); },
+		{ return IsLandUnlessSea(expanded) && country->CanMoveInto(&neighbour); },
 		[](const CProvince&, int cost) { return cost; });
 }

@@ -12,16 +12,14 @@
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
 #include "units/unit.h"
 
 namespace
 {
-bool IsLandProvince(const CProvince& province)
-{
-	return province.GetTemplate() != nullptr && province.GetTemplate()->IsLand();
-}
+using ProvinceLand::HasLandTemplate;
 
 // Calls visit(neighbour) for each neighbour in adjacency order until it answers true;
 // answers whether one did.
@@ -73,12 +71,12 @@ bool IsBlocked(CDefines::EMap passage, const CCountryTag& tag)
 // A land province with a port stands for its port's sea zone; null for land without one.
 const CProvince* AsSea(const CProvince& province)
 {
-	if (!IsLandProvince(province))
+	if (!HasLandTemplate(province))
 		return &province;
 	if (province.GetPort() == nullptr || province.GetTemplate() == nullptr)
 		return nullptr;
 	const CProvince* sea = CProvince::FindById(province.GetTemplate()->GetPortSeaZone());
-	return sea != nullptr && !IsLandProvince(*sea) ? sea : nullptr;
+	return sea != nullptr && !HasLandTemplate(*sea) ? sea : nullptr;
 }
 } // namespace
 
@@ -148,7 +146,7 @@ bool CProvince::IsFrontProvince(bool requireArmies) const
 		// the neighbour's template or owner area.
 		if (neighbour.m_Controller.GetIndex() == m_Controller.GetIndex())
 			return false;
-		if (!IsLandProvince(neighbour) || neighbour.m_pOwnerArea == nullptr || !neighbour.m_pOwnerArea->IsValid())
+		if (!HasLandTemplate(neighbour) || neighbour.m_pOwnerArea == nullptr || !neighbour.m_pOwnerArea->IsValid())
 			return false;
 		const CCountry* other = neighbour.m_Controller.GetCountry();
 		if (other == nullptr || !other->IsEnemy(m_Controller))
@@ -210,12 +208,12 @@ bool CProvince::HasAirBase() const
 
 bool CProvince::IsEnclosedSea() const
 {
-	if (m_pTemplate == nullptr || IsLandProvince(*this))
+	if (m_pTemplate == nullptr || HasLandTemplate(*this))
 		return false;
 	for (const SAdjacency& adjacency : m_pTemplate->GetAdjacencies())
 	{
 		const CProvince* neighbour = FindById(adjacency.province);
-		if (neighbour != nullptr && !IsLandProvince(*neighbour))
+		if (neighbour != nullptr && !HasLandTemplate(*neighbour))
 			return false;
 	}
 	return true;
@@ -224,7 +222,7 @@ bool CProvince::IsEnclosedSea() const
 bool CProvince::IsBorderProvince() const
 {
 	return AnyNeighbour(*this, true, [this](const CProvince& neighbour) {
-		return IsLandProvince(neighbour) && neighbour.m_Controller.GetIndex() != m_Controller.GetIndex();
+		return HasLandTemplate(neighbour) && neighbour.m_Controller.GetIndex() != m_Controller.GetIndex();
 	});
 }
 
@@ -271,7 +269,7 @@ int CProvince::GetBorderExposure() const
 	int exposure = owner != nullptr && !m_Owner.IsNull() && owner->GetCapitalId() == m_Id ? 6 : 1;
 	bool anyLand = false;
 	AnyNeighbour(*this, false, [&](const CProvince& neighbour) {
-		if (IsLandProvince(neighbour))
+		if (HasLandTemplate(neighbour))
 		{
 			anyLand = true;
 			if (neighbour.m_Owner.GetIndex() != m_Owner.GetIndex())
@@ -284,7 +282,7 @@ int CProvince::GetBorderExposure() const
 
 bool CProvince::IsCombatUnit(const CUnit& unit) const
 {
-	const bool land = IsLandProvince(*this);
+	const bool land = HasLandTemplate(*this);
 	if (unit.IsAir() && unit.IsAtBase())
 		return false;
 	if (unit.IsNavy() && land)

@@ -8,6 +8,7 @@
 
 #include "country/country.h"
 #include "defs/defines.h"
+#include "defs/definevalues.h"
 #include "defs/modifierdefinition.h"
 #include "map/areagroup.h"
 #include "map/map.h"
@@ -45,11 +46,7 @@ CFixedPoint GlobalValue(const CCountry* country, int type)
 	return country != nullptr ? country->GetGlobalModifier().GetValue(type) : ZERO;
 }
 
-CFixedPoint MilitaryDefine(CDefines::EMilitary key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetMilitaryValue(key) : ZERO;
-}
+using DefineValues::MilitaryDefine;
 
 CFixedPoint Max(CFixedPoint a, CFixedPoint b) { return a < b ? b : a; }
 

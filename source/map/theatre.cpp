@@ -13,6 +13,7 @@
 #include "map/pathfindsearch.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "units/unit.h"
 
@@ -38,10 +39,7 @@ const std::vector<SAdjacency>& AdjacenciesOf(const CProvince& province)
 	return province.GetTemplate() ? province.GetTemplate()->GetAdjacencies() : none;
 }
 
-bool IsLand(const CProvince& province)
-{
-	return province.GetTemplate() != nullptr && province.GetTemplate()->IsLand();
-}
+using ProvinceLand::HasLandTemplate;
 
 // The whole maximum level of the province's naval base; 0 without one.
 int NavalBaseLevel(const CProvince* province)
@@ -695,7 +693,7 @@ CID CTheatre::FindDominatingTheatre(const COwnerArea& area, int& count) const
 				if (adjacency.type == ADJACENCY_IMPASSABLE)
 					continue;
 				const CProvince* next = CProvince::FindById(adjacency.province);
-				if (next == nullptr || !IsLand(*next) || next->GetController().GetIndex() != m_Country.GetIndex())
+				if (next == nullptr || !HasLandTemplate(*next) || next->GetController().GetIndex() != m_Country.GetIndex())
 					continue;
 				size_t at = 0;
 				while (at < counts.size() && counts[at].first != next->GetTheatre())
@@ -730,7 +728,7 @@ void CTheatre::CollectAreasOfInterest(const CAccessAreaGroup& group, CList<COwne
 		for (const CProvince* member : area.GetProvinces())
 			for (const SAdjacency& adjacency : AdjacenciesOf(*member))
 				if (const CProvince* next = CProvince::FindById(adjacency.province);
-				    next && IsLand(*next) && next->GetController().GetIndex() == m_Country.GetIndex())
+				    next && HasLandTemplate(*next) && next->GetController().GetIndex() == m_Country.GetIndex())
 					return true;
 		return false;
 	};

@@ -11,6 +11,7 @@
 #include "files/writer.h"
 #include "map/building.h"
 #include "map/pathfind.h"
+#include "map/provinceland.h"
 #include "map/unitbaseprovince.h"
 #include "country/convoy.h"
 #include "units/unitenvironment.h"
@@ -127,11 +128,7 @@ const SMissionKeywords& MissionKeywords()
 	return keywords;
 }
 
-bool IsLandProvince(const CProvince& province)
-{
-	const CProvinceTemplate* shape = province.GetTemplate();
-	return shape != nullptr && shape->IsLand();
-}
+using ProvinceLand::HasLandTemplate;
 
 bool IsSeaProvince(const CProvince& province)
 {
@@ -297,18 +294,18 @@ bool CAirMission::IsTargetValid() const
 	case EAirMission::STRATEGIC_BOMB:
 	case EAirMission::LOGISTICAL_STRIKE:
 	case EAirMission::RUNWAY_CRATERING:
-	case EAirMission::INSTALLATION_STRIKE: return IsLandProvince(*target) && IsEnemyHeld(*target) && strategic;
+	case EAirMission::INSTALLATION_STRIKE: return HasLandTemplate(*target) && IsEnemyHeld(*target) && strategic;
 	case EAirMission::NUKE: return IsEnemyHeld(*target) && strategic;
 	case EAirMission::INTERDICTION:
-	case EAirMission::GROUND_ATTACK: return IsLandProvince(*target) && IsEnemyHeld(*target);
+	case EAirMission::GROUND_ATTACK: return HasLandTemplate(*target) && IsEnemyHeld(*target);
 	case EAirMission::PORT_STRIKE:
-	case EAirMission::PARADROP: return IsLandProvince(*target);
+	case EAirMission::PARADROP: return HasLandTemplate(*target);
 	case EAirMission::NAVAL_STRIKE:
 	case EAirMission::AIR_CONVOY_RAID: return IsSeaProvince(*target);
 	case EAirMission::AIR_INTERCEPT:
 	case EAirMission::AIR_SUPERIORITY: return unit->IsProvinceAccessible(*target);
 	case EAirMission::REBASE_TO_CARRIER: return target->FindCarrier(*unit) != nullptr;
-	case EAirMission::TRANSPORT_SUPPLIES: return IsLandProvince(*target) && transports;
+	case EAirMission::TRANSPORT_SUPPLIES: return HasLandTemplate(*target) && transports;
 	case EAirMission::REBASE_AIR:
 	{
 		if (IsAtWarWithOwner(*target) || !target->HasAirBase())
@@ -363,7 +360,7 @@ bool CAirMission::CanTargetProvince(const CProvince& province) const
 	}
 	case EAirMission::RUNWAY_CRATERING: return warOrSea && province.HasAirBase();
 	case EAirMission::PORT_STRIKE: return IsAtWarWithOwner(province);
-	case EAirMission::GROUND_ATTACK: return IsLandProvince(province);
+	case EAirMission::GROUND_ATTACK: return HasLandTemplate(province);
 	case EAirMission::NAVAL_STRIKE: return IsSeaProvince(province) && !province.IsEnclosedSea();
 	case EAirMission::TRANSPORT_SUPPLIES:
 	{
@@ -522,14 +519,9 @@ CString CAirMission::GetShortDescription() const
 
 namespace
 {
-CKyvDate Now()
-{
-	return GetUnitEnvironment().GetCurrentDate();
-}
-
 bool IsPastEnd(const COrder& order)
 {
-	return Now().GetHourCount() > order.GetEndDate().GetHourCount();
+	return GetUnitEnvironment().GetCurrentDate().GetHourCount() > order.GetEndDate().GetHourCount();
 }
 
 // The province's accumulated value of a modifier by its key (0 for a key of no modifier).
@@ -685,7 +677,7 @@ void CAirMission::PerformStrike()
 	}
 	// 7.
 	CProvince* target = GetCurrentTarget();
-	if (target != nullptr && (IsSeaProvince(*target) || (IsLandProvince(*target) && IsEnemyHeld(*target))))
+	if (target != nullptr && (IsSeaProvince(*target) || (HasLandTemplate(*target) && IsEnemyHeld(*target))))
 	{
 		if (target == unit->GetLocationProvince() && GetBaseProvince() != nullptr)
 		{
@@ -711,7 +703,7 @@ void CAirMission::PerformStrike()
 			ReturnToBase();
 	}
 	target = GetCurrentTarget();
-	if (target == nullptr || (IsLandProvince(*target) && !IsEnemyHeld(*target)))
+	if (target == nullptr || (HasLandTemplate(*target) && !IsEnemyHeld(*target)))
 		ReturnToBase();
 }
 
@@ -1113,7 +1105,7 @@ void CAirInterceptOrder::Perform()
 		ReturnToBase();
 		return;
 	}
-	if (Now().GetHourCount() > GetEndDate().GetHourCount())
+	if (GetUnitEnvironment().GetCurrentDate().GetHourCount() > GetEndDate().GetHourCount())
 		ReturnToBase();
 	// 6.
 	if (m_pInterception != nullptr && m_pInterception == unit->GetLocationProvince())
@@ -1212,7 +1204,7 @@ void CAirPatrol::Perform()
 		ReturnToBase();
 		return;
 	}
-	const bool pastEnd = Now().GetHourCount() > GetEndDate().GetHourCount();
+	const bool pastEnd = GetUnitEnvironment().GetCurrentDate().GetHourCount() > GetEndDate().GetHourCount();
 	if (pastEnd)
 		ReturnToBase();
 	if (!ApplyTimeOfDay(unit, GetTime(), unit->GetLocationProvince()))

@@ -65,11 +65,6 @@ float ReduceAngle(float angle)
 		angle += TWO_PI;
 	return angle;
 }
-
-CKyvDate Today()
-{
-	return GetUnitEnvironment().GetCurrentDate();
-}
 }  // namespace
 
 float GetAreaBearing(const CProvince& c, const CProvince& n)
@@ -184,7 +179,7 @@ bool CAirOrder::IsReadyForMission() const
 	if (unit == nullptr)
 		return false;
 	// 1. The start date.
-	if (Today().GetHourCount() < GetStartDate().GetHourCount())
+	if (GetUnitEnvironment().GetCurrentDate().GetHourCount() < GetStartDate().GetHourCount())
 		return false;
 	// 2. Strength over the summed maximum strength (-0.001 for a zero sum).
 	const CFixedPoint maximum = unit->GetMaxStrength();
@@ -206,7 +201,7 @@ bool CAirOrder::ApplyTimeOfDay(CUnit* unit, int time, CProvince* province)
 	// Any hour suits a mission for any hour (night is worked out only when it matters).
 	if (time != TIME_DAY && time != TIME_NIGHT)
 		return true;
-	const bool night = province != nullptr && province->IsNightAt(Today());
+	const bool night = province != nullptr && province->IsNightAt(GetUnitEnvironment().GetCurrentDate());
 	if ((time == TIME_DAY && !night) || (time == TIME_NIGHT && night))
 		return true;
 	const CProvince* base = CProvince::FindById(unit->GetBase());
@@ -264,7 +259,7 @@ bool CAirOrder::HourlyUpdate()
 	}
 	// 5. Home: the flag is cleared; the mission ends after its end date.
 	ClearReturnToBase();
-	return Today().GetHourCount() <= GetEndDate().GetHourCount();
+	return GetUnitEnvironment().GetCurrentDate().GetHourCount() <= GetEndDate().GetHourCount();
 }
 
 void CAirOrder::FlyToTarget()

@@ -9,6 +9,8 @@
 
 #include "core/random.h"
 #include "country/country.h"
+#include "defs/countrylookup.h"
+#include "defs/definevalues.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "defs/goodspool.h"
@@ -41,11 +43,7 @@ enum EAirSupportDraw
 	DRAW_NUKE_LOSS = 669, // the random third of a unit's strength loss to a nuclear strike
 };
 
-CFixedPoint MilitaryDefine(CDefines::EMilitary key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetMilitaryValue(key) : CFixedPoint();
-}
+using DefineValues::MilitaryDefine;
 
 CFixedPoint CountryDefine(CDefines::ECountry key)
 {
@@ -53,10 +51,7 @@ CFixedPoint CountryDefine(CDefines::ECountry key)
 	return defines != nullptr ? defines->GetCountryValue(key) : CFixedPoint();
 }
 
-CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
+using CountryTags::CountryOf;
 
 // The local player's country; null when none plays here.
 CCountry* LocalCountry()
