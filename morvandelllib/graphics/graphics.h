@@ -153,7 +153,11 @@ public:
 	// The 2D tree under the root (then the polygon strips) and under the overlay root.
 	void Render2d(bool beginScene);
 	void Render2dOverlay(bool beginScene);
-	void Collect2dObjects(const CMatrix4x4& parent, C2dObject* first);
+	// Appends the visible objects of the sibling chain and of what hangs under it to the
+	// drawing list (and those under the mouse to theirs); whether any was visible. An
+	// object under which nothing was visible is marked quiet below and skipped from then
+	// on, until something under it is shown or attached.
+	bool Collect2dObjects(const CMatrix4x4& parent, C2dObject* first);
 	void Render2dList();
 	const std::vector<C2dObject*>& GetRenderList2d() const { return m_RenderList2d; }
 	const std::vector<C2dObject*>& GetObjectsUnderMouse() const { return m_ObjectsUnderMouse; }

@@ -413,14 +413,17 @@ bool CGraphics::RenderToTexture(const CString& textureName, CScene& scene, CCame
 // ---------------------------------------------------------------------------------------
 // The 2D tree
 
-void CGraphics::Collect2dObjects(const CMatrix4x4& parent, C2dObject* first)
+bool CGraphics::Collect2dObjects(const CMatrix4x4& parent, C2dObject* first)
 {
 	// parent: the parent's top-left corner in screen pixels, as a translation.
+	bool anyVisible = false;
 	for (C2dObject* node = first; node; node = static_cast<C2dObject*>(node->GetNext()))
 	{
-		// 1.
+		// 1. Children under which the last pass found nothing visible, and where nothing
+		// was shown or attached since, are not walked (a hidden window's gadgets, the
+		// rows a list box has scrolled out of view).
 		const bool visible = node->IsVisible();
-		const bool children = node->GetFirstChild() && node->ShowsChildren();
+		const bool children = node->GetFirstChild() && node->ShowsChildren() && !node->IsQuietBelow();
 		if (!visible && !children)
 			continue;
 		// 2. Objects placed by pixel offset are placed here; the others keep the world
@@ -442,6 +445,7 @@ void CGraphics::Collect2dObjects(const CMatrix4x4& parent, C2dObject* first)
 		// 3.
 		if (visible)
 		{
+			anyVisible = true;
 			++g_DrawnObjects2d;
 			node->UpdateStateName();
 			m_RenderList2d.push_back(node);
@@ -451,8 +455,14 @@ void CGraphics::Collect2dObjects(const CMatrix4x4& parent, C2dObject* first)
 		}
 		// 4.
 		if (children)
-			Collect2dObjects(corner, static_cast<C2dObject*>(node->GetFirstChild()));
+		{
+			if (Collect2dObjects(corner, static_cast<C2dObject*>(node->GetFirstChild())))
+				anyVisible = true;
+			else
+				node->SetQuietBelow();
+		}
 	}
+	return anyVisible;
 }
 
 void CGraphics::LogTechniqueFailure(CEffect* effect, const CString& technique)

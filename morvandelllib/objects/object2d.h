@@ -88,7 +88,12 @@ public:
 
 	// Whether the children are drawn and walked (even when the object itself is hidden).
 	bool ShowsChildren() const { return m_ShowsChildren; }
-	void SetShowsChildren(bool shows) { m_ShowsChildren = shows; }
+	void SetShowsChildren(bool shows)
+	{
+		if (shows && !m_ShowsChildren)
+			WakeAncestors();
+		m_ShowsChildren = shows;
+	}
 	// Counted as under the mouse without a hit test while no GUI object holds the mouse.
 	bool TakesMouseWithoutHitTest() const { return m_TakesMouse; }
 	void SetTakesMouseWithoutHitTest(bool takes) { m_TakesMouse = takes; }

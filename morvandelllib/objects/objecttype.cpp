@@ -194,6 +194,8 @@ void CGraphicalObject::AttachToParent(CGraphicalObject* parent)
 	if (!parent || parent == this)
 		return;
 	m_pParent = parent;
+	// Whatever the object holds may be visible: the 2D pass walks the new parent again.
+	WakeAncestors();
 	if (!parent->m_pFirstChild)
 	{
 		SetPrevious(parent);
@@ -213,6 +215,8 @@ void CGraphicalObject::AttachAsFirstChild(CGraphicalObject* parent)
 	if (!parent || parent == this)
 		return;
 	m_pParent = parent;
+	// Whatever the object holds may be visible: the 2D pass walks the new parent again.
+	WakeAncestors();
 	CGraphicalObject* first = parent->m_pFirstChild;
 	parent->SetFirstChild(this);
 	SetPrevious(parent);
@@ -229,6 +233,8 @@ void CGraphicalObject::AttachAfter(CGraphicalObject* sibling)
 	if (!sibling || sibling == this)
 		return;
 	m_pParent = sibling->m_pParent;
+	// Whatever the object holds may be visible: the 2D pass walks the new parent again.
+	WakeAncestors();
 	CGraphicalObject* next = sibling->m_pNext;
 	sibling->SetNext(this);
 	SetPrevious(sibling);
@@ -264,6 +270,8 @@ void CGraphicalObject::LinkBefore(CGraphicalObject* target)
 	Detach();
 	CGraphicalObject* previous = target->m_pPrevious;
 	m_pParent = target->m_pParent;
+	// Whatever the object holds may be visible: the 2D pass walks the new parent again.
+	WakeAncestors();
 	if (previous && previous->m_pFirstChild == target)
 		previous->SetFirstChild(this);
 	else if (previous)

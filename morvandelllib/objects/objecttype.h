@@ -202,9 +202,28 @@ public:
 	virtual void UpdateWorldMatrix();
 
 	// Flags --------------------------------------------------------------------------------
-	virtual void Show() { m_Visible = true; }
+	// Showing a hidden object wakes the objects above it (see IsQuietBelow).
+	virtual void Show()
+	{
+		if (m_Visible)
+			return;
+		m_Visible = true;
+		WakeAncestors();
+	}
 	virtual void Hide() { m_Visible = false; }
 	virtual bool IsVisible() const { return m_Visible; }
+	// Set by the 2D pass when it found nothing visible under the object, so that the next
+	// passes skip its children; cleared on every object above one that is shown or
+	// attached.
+	bool IsQuietBelow() const { return m_QuietBelow; }
+	void SetQuietBelow() { m_QuietBelow = true; }
+	// Clears the flag of the parent and of every object above it. The whole chain: an
+	// object the pass did not mark (one that had no children) can have a marked parent.
+	void WakeAncestors()
+	{
+		for (CGraphicalObject* above = m_pParent; above; above = above->m_pParent)
+			above->m_QuietBelow = false;
+	}
 	// Visible and active (objects are active unless made otherwise).
 	virtual bool IsShownAndActive() const { return m_Visible && m_Active; }
 	virtual void SetActive(bool active) { m_Active = active; }
@@ -351,6 +370,7 @@ private:
 	bool m_Finished = false;
 	bool m_PendingFlag = false;
 	bool m_RenderInParentSpace = false;
+	bool m_QuietBelow = false;
 };
 
 // The light values a device takes, laid out as the fixed-function light record (104 bytes).

@@ -209,6 +209,62 @@ TEST_F(GfxFrame, TheTwoDimensionalTreeIsWalkedInPreOrderThroughHiddenParents)
 		object->Detach();
 }
 
+// A subtree the pass found nothing visible in (a hidden window's gadgets) is skipped from
+// then on, until an object under it is shown or attached: that object is drawn, at its
+// place, in the next frame.
+TEST_F(GfxFrame, ASubtreeWithNothingShownIsSkippedUntilSomethingUnderItIsShownOrAttached)
+{
+	// root: W (hidden) { G (hidden) { T (hidden) } H (hidden) }, D
+	std::vector<std::unique_ptr<C2dObject>> objects;
+	auto make = [&](const char* name, C2dObject* parent) {
+		objects.push_back(std::make_unique<CLogging2dObject>(&m_Log, name));
+		m_pGraphics->AttachObject(objects.back().get(), parent);
+		return objects.back().get();
+	};
+	C2dObject* w = make("W", nullptr);
+	C2dObject* g = make("G", w);
+	C2dObject* t = make("T", g);
+	C2dObject* h = make("H", w);
+	make("D", nullptr);
+	for (C2dObject* hidden : {w, g, t, h})
+		hidden->Hide();
+	auto frame = [&]() {
+		m_Log.clear();
+		m_pGraphics->Render2d(true);
+		return m_Log;
+	};
+	EXPECT_EQ(frame(), (std::vector<std::string>{"D"}));
+	EXPECT_TRUE(w->IsQuietBelow());
+	EXPECT_EQ(frame(), (std::vector<std::string>{"D"}));
+
+	// Moved while skipped, then a grandchild shown: drawn where the window now is.
+	w->SetPosition(30, 40);
+	t->SetPosition(1, 2);
+	t->Show();
+	EXPECT_FALSE(w->IsQuietBelow());
+	EXPECT_FALSE(g->IsQuietBelow());
+	EXPECT_EQ(frame(), (std::vector<std::string>{"T", "D"}));
+	EXPECT_EQ(t->GetMatrix().m[3][0], 31.0f);
+	EXPECT_EQ(t->GetMatrix().m[3][1], 42.0f);
+
+	// Hidden again, then a shown object attached under the other gadget.
+	t->Hide();
+	EXPECT_EQ(frame(), (std::vector<std::string>{"D"}));
+	EXPECT_TRUE(w->IsQuietBelow());
+	objects.push_back(std::make_unique<CLogging2dObject>(&m_Log, "N"));
+	m_pGraphics->AttachObject(objects.back().get(), h);
+	EXPECT_EQ(frame(), (std::vector<std::string>{"N", "D"}));
+
+	// Children not walked while their parent does not show them, walked again once it does.
+	h->SetShowsChildren(false);
+	EXPECT_EQ(frame(), (std::vector<std::string>{"D"}));
+	EXPECT_EQ(frame(), (std::vector<std::string>{"D"}));
+	h->SetShowsChildren(true);
+	EXPECT_EQ(frame(), (std::vector<std::string>{"N", "D"}));
+	for (auto& object : objects)
+		object->Detach();
+}
+
 TEST_F(GfxFrame, ObjectsOfOneEffectAndTechniqueShareAPass)
 {
 	const int id = m_pGraphics->GetEffectHandler().LoadEffect(GraphicsFixture("fx/solid.fx").c_str(), "solid",
