@@ -1,6 +1,7 @@
 #include "panels/outliner.h"
 
 #include "combat/combat.h"
+#include "combat/combatmanager.h"
 #include "core/exception.h"
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -446,6 +447,7 @@ void COutLiner::Show()
 		}
 	}
 	LayOut();
+	m_GatherWanted = true;
 }
 
 void COutLiner::Hide()
@@ -456,6 +458,7 @@ void COutLiner::Hide()
 	ClearList();
 	for (int number = 0; number < OUTLINER_OPEN; ++number)
 		m_Categories[static_cast<size_t>(number)].DeleteMembers();
+	m_GatherWanted = true;
 }
 
 void COutLiner::LayOut()
@@ -565,6 +568,29 @@ void COutLiner::Gather()
 			CollectUnitBranch(m_Candidates.m_Armies, unit);
 	}
 	SortCountryCombats(m_Candidates, *country);
+}
+
+COutLiner::SGatherWatch COutLiner::Watch() const
+{
+	SGatherWatch watch;
+	watch.built = 0;
+	for (int number = 0; number < OUTLINER_OPEN; ++number)
+		if (m_Categories[static_cast<size_t>(number)].IsBuilt())
+			watch.built |= 1 << number;
+	const CCurrentGameState* state = GetCurrentGameState();
+	watch.country = LocalCountry();
+	if (state == nullptr)
+		return watch;
+	// A list's link changes wrap at 16 bits: its size beside them tells a join from a leave
+	// even then.
+	if (watch.country != nullptr)
+		watch.units = (static_cast<uint64_t>(watch.country->GetUnits().GetSize()) << 16) |
+		              watch.country->GetUnits().GetLinkChanges();
+	const CList<CCombat*>& combats = state->GetCombatManager().GetCombats();
+	watch.combats = (static_cast<uint64_t>(combats.GetSize()) << 16) | combats.GetLinkChanges();
+	watch.hour = state->GetCurrentDate().GetHourCount();
+	watch.objectives = CountObjectiveRequests();
+	return watch;
 }
 
 int COutLiner::CountObjectiveRequests() const
@@ -718,13 +744,24 @@ void COutLiner::Update()
 			m_Categories[static_cast<size_t>(number)].SetBuilt(m_Categories[static_cast<size_t>(number)].IsShown());
 		return;
 	}
-	// 2 to 4. Without a row factory there is nothing to list.
+	// 2 to 4. Without a row factory there is nothing to list. Between gatherings the
+	// candidates and the rows stand as they were compared last, so there is nothing to
+	// compare.
 	int height = -1;
 	int scroll = -1;
 	if (m_pRows != nullptr)
 	{
-		Gather();
-		if (MustRebuild())
+		const SGatherWatch watch = Watch();
+		const bool gather = m_GatherWanted || !(watch == m_Gathered) || ++m_UpdatesSinceGather >= GATHER_INTERVAL;
+		if (gather)
+		{
+			Gather();
+			++m_Gathers;
+			m_Gathered = watch;
+			m_UpdatesSinceGather = 0;
+			m_GatherWanted = false;
+		}
+		if (gather && MustRebuild())
 		{
 			const CScrollbar* bar = m_pList->GetScrollbar();
 			scroll = bar != nullptr ? bar->GetStoredValue() : -1;

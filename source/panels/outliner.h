@@ -23,9 +23,14 @@
 //   9 bombed        "outliner_view_bombonthem"   "OL_BOMB_ON_US"
 // 11 holds the title rows; 0 and 10 are no category.
 //
-// Every update gathers what the categories would list from the game and rebuilds the
-// list only when that differs from its rows; otherwise each row refreshes itself. A
-// category the player has just checked shows from the second update on. The rows
+// An update gathers what the categories would list from the game and rebuilds the list
+// only when that differs from its rows; otherwise each row refreshes itself. It gathers
+// when what the gathering reads may have changed (the player's country, a unit joining or
+// leaving it, a combat beginning or ending, the game's hour, the allied objective
+// requests, the categories built) or when asked to (RequestGather: a row that expands or
+// collapses its unit), and at least every GATHER_INTERVAL updates for the rest (units
+// attached or detached, a bombing begun within the hour); between, it keeps what it
+// gathered last. A category the player has just checked shows from the second update on. The rows
 // themselves (one class per kind of object) are made by a row factory; without one the
 // panel shows its check boxes and an empty list.
 
@@ -218,8 +223,15 @@ public:
 	COutLiner(const COutLiner&) = delete;
 	COutLiner& operator=(const COutLiner&) = delete;
 
+	// The updates after which the panel gathers again although nothing it watches changed.
+	static constexpr int GATHER_INTERVAL = 8;
+
 	// The per-frame work while the panel is shown.
 	void Update();
+	// The next update gathers from the game, whether or not anything it watches changed.
+	void RequestGather() { m_GatherWanted = true; }
+	// The gatherings since construction.
+	int GetGatherCount() const { return m_Gathers; }
 	// Opens the panel (records it in the settings) and fills the list.
 	void Show();
 	// Closes it (records it), empties the list and deletes the rows.
@@ -242,7 +254,11 @@ public:
 	// there are none), and whether the category's title row is listed.
 	COutLinerMember* FindCategoryEnd(int number, bool& titleListed) const;
 
-	void SetRowFactory(COutLinerRowFactory* rows) { m_pRows = rows; }
+	void SetRowFactory(COutLinerRowFactory* rows)
+	{
+		m_pRows = rows;
+		m_GatherWanted = true;
+	}
 	const SOutLinerCategory& GetCategory(int number) const { return m_Categories[static_cast<size_t>(number)]; }
 	const SOutLinerCandidates& GetCandidates() const { return m_Candidates; }
 	int GetMaximumListHeight() const { return m_MaximumListHeight; }
@@ -257,6 +273,20 @@ public:
 private:
 	void Build(int screenHeight);
 	void Gather();
+	// What the gathering reads that is cheap to watch: the player's country, the changes
+	// and sizes of its unit list and of the combat list, the game's hour, the allied
+	// objective requests and the categories built (a bit each).
+	struct SGatherWatch
+	{
+		const CCountry* country = nullptr;
+		uint64_t units = 0;
+		uint64_t combats = 0;
+		int64_t hour = -1;
+		int objectives = -1;
+		int built = -1;
+		bool operator==(const SGatherWatch&) const = default;
+	};
+	SGatherWatch Watch() const;
 	bool MustRebuild() const;
 	// The rows of the categories, made anew; the sum of their heights.
 	int Rebuild();
@@ -286,6 +316,11 @@ private:
 	SOutLinerCandidates m_Candidates;
 	bool m_TitlesMade = false;
 	int m_Rebuilds = 0;
+	int m_Gathers = 0;
+	// What the last gathering saw, the updates since, and whether one is asked for.
+	SGatherWatch m_Gathered;
+	int m_UpdatesSinceGather = 0;
+	bool m_GatherWanted = true;
 	// What the list was last sized and laid out for: its width and shown height, and a
 	// hash of its rows and their heights in order; m_ListLaidOut is cleared whenever rows
 	// are taken off or put on the list.

@@ -8,6 +8,7 @@
 #include "../ingame/playingscreen.h"
 
 #include "combat/combat.h"
+#include "combat/combatmanager.h"
 #include "country/country.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
@@ -254,8 +255,10 @@ TEST_F(Outliner, TheListKeepsToTheScreenAndItsScrollPositionAcrossARebuild)
 	EXPECT_EQ(panel.GetBottom()->GetPosition().second, panel.GetList()->GetPosition().second + 352);
 	bar->SetValue(2.0f, true);
 	ASSERT_EQ(bar->GetStoredValue(), 2000);
-	// Collapsing the corps changes the candidates: a rebuild, the position kept.
+	// Collapsing the corps (its row asks for a gathering) changes the candidates: a
+	// rebuild, the position kept.
 	corps->SetExpanded(false);
+	panel.RequestGather();
 	const int rebuilds = panel.GetRebuildCount();
 	panel.Update();
 	EXPECT_EQ(panel.GetRebuildCount(), rebuilds + 1);
@@ -322,6 +325,7 @@ TEST_F(Outliner, GatheringFollowsTheBranchesAndSortsTheCombats)
 	// Collapsed: the attached divisions are not listed.
 	EXPECT_EQ(std::count(armies.begin(), armies.end(), corps->GetChildren()[0]), 0);
 	corps->SetExpanded(true);
+	panel.RequestGather();
 	panel.Update();
 	const auto at = std::find(armies.begin(), armies.end(), corps);
 	ASSERT_NE(at, armies.end());
@@ -354,6 +358,64 @@ TEST_F(Outliner, GatheringFollowsTheBranchesAndSortsTheCombats)
 	// A combat its province does not list counts as ended.
 	EXPECT_EQ(FindListedCombat(army->GetLocation(), &land, false), nullptr);
 	EXPECT_EQ(FindListedCombat(army->GetLocation(), &bombing, true), nullptr);
+}
+
+// The panel gathers when what it watches changes, else every GATHER_INTERVAL updates: a
+// unit leaving or joining the player, and a combat beginning, show at the next update;
+// a change it does not watch (a corps expanded without its row asking) within the
+// interval; and while nothing changes, the updates between keep the rows.
+TEST_F(Outliner, WhatItListsShowsAtTheNextUpdateOrWithinTheInterval)
+{
+	COutLiner& panel = Make({10, 1, 5});
+	panel.Update();
+	panel.Update();
+	CUnit* division = FindUnit("1. Panzer-Division");
+	ASSERT_NE(division, nullptr);
+	const int armies = ListedOf(OUTLINER_ARMIES);
+	ASSERT_GT(armies, 0);
+	const auto listed = [&](const void* object) {
+		for (CStandardlistboxItem* item : panel.GetList()->GetItems())
+			if (static_cast<COutLinerMember*>(item)->GetListedObject() == object)
+				return true;
+		return false;
+	};
+	ASSERT_TRUE(listed(division));
+
+	// Nothing changes: one gathering in GATHER_INTERVAL updates, no rebuild.
+	const int gathers = panel.GetGatherCount();
+	const int rebuilds = panel.GetRebuildCount();
+	for (int update = 0; update < COutLiner::GATHER_INTERVAL; ++update)
+		panel.Update();
+	EXPECT_EQ(panel.GetGatherCount(), gathers + 1);
+	EXPECT_EQ(panel.GetRebuildCount(), rebuilds);
+
+	Germany().RemoveUnit(division);
+	panel.Update();
+	EXPECT_FALSE(listed(division));
+	EXPECT_EQ(ListedOf(OUTLINER_ARMIES), armies - 1);
+	Germany().AddUnit(division);
+	panel.Update();
+	EXPECT_TRUE(listed(division));
+	EXPECT_EQ(ListedOf(OUTLINER_ARMIES), armies);
+
+	CProvince* province = GetCurrentGameState()->GetProvince(division->GetLocation());
+	ASSERT_NE(province, nullptr);
+	CCombat* combat = GetCurrentGameState()->GetCombatManager().CreateCombat(province, CCombat::LAND, division, nullptr);
+	ASSERT_NE(combat, nullptr);
+	panel.Update();
+	EXPECT_TRUE(listed(combat));
+
+	CUnit* corps = FindUnit("I. Armeekorps");
+	ASSERT_NE(corps, nullptr);
+	ASSERT_FALSE(corps->GetChildren().empty());
+	corps->SetExpanded(true);
+	bool shown = false;
+	for (int update = 0; update < COutLiner::GATHER_INTERVAL && !shown; ++update)
+	{
+		panel.Update();
+		shown = listed(corps->GetChildren()[0]);
+	}
+	EXPECT_TRUE(shown);
 }
 
 TEST_F(Outliner, TooltipsOpeningAndClosing)
