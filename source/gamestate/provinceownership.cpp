@@ -3,7 +3,6 @@
 // owner areas and groups and the supply source stay in step with the province.
 
 #include "map/province.h"
-#include "units/hourinputs.h"
 
 #include "messages/aisubscriber.h"
 #include "core/random.h"
@@ -177,7 +176,7 @@ void CProvince::RebaseUnitsOnCapture(const CCountryTag& old, const CCountryTag& 
 
 void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool apply, bool rebuildGroups, bool spare)
 {
-	UnitHourInputs::NoteWorldChanged();
+	NoteUnitInputsChanged();
 	// 1. An unowned province gets a controller only during set-up and history.
 	if (tag.GetIndex() == m_Controller.GetIndex())
 		return;
@@ -320,7 +319,7 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 
 void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool recordHistory, bool keepLists)
 {
-	UnitHourInputs::NoteWorldChanged();
+	NoteUnitInputsChanged();
 	// 1. The rebels never own provinces.
 	if (tag.GetIndex() == m_Owner.GetIndex() || tag.IsRebel())
 		return;
@@ -378,7 +377,7 @@ void CProvince::SetOwnerAndController(const CCountryTag& tag, const CKyvDate& da
 
 void CProvince::Occupy(const CCountryTag& occupier)
 {
-	UnitHourInputs::NoteWorldChanged();
+	NoteUnitInputsChanged();
 	const CCountryTag controller = m_Controller;
 	const CCountry* occupierCountry = occupier.GetCountry();
 

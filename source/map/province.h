@@ -142,6 +142,12 @@ public:
 	// Ownership, control and cores (gamestate/provinceownership.cpp) -----------------------
 	const CCountryTag& GetOwner() const { return m_Owner; }
 	const CCountryTag& GetController() const { return m_Controller; }
+	// The world revision of the last change of what a unit standing here reads of the
+	// province (its owner, holder, buildings; see units/hourinputs.h).
+	uint64_t GetUnitInputsRevision() const { return m_UnitInputsRevision; }
+	// Notes such a change: on this province alone, or on the whole world where the
+	// province blocks a sea passage (whose holder closes the passage to units elsewhere).
+	void NoteUnitInputsChanged();
 	// Gives the province a controller and keeps everything that depends on it: the
 	// countries' lists, history, owner areas and groups, the supply source. apply: the
 	// change happens in the running game (history entry, capture losses); rebuildGroups:
@@ -431,6 +437,7 @@ public:
 		const char* bytes = reinterpret_cast<const char*>(this);
 		__builtin_prefetch(bytes);
 		__builtin_prefetch(bytes + 64);
+		__builtin_prefetch(&m_UnitInputsRevision);
 		__builtin_prefetch(reinterpret_cast<const char*>(&m_SoleOwnerOwnerChanges + 1) - 1);
 		__builtin_prefetch(&m_Combat.GetCombats());
 	}
@@ -790,6 +797,7 @@ private:
 	uint32_t m_UnitListChanges = 0;
 	mutable uint32_t m_SoleOwnerListChanges = UINT32_MAX;
 	mutable int32_t m_SoleOwnerIndex = -1;
+	uint64_t m_UnitInputsRevision = 0;
 	mutable uint64_t m_SoleOwnerOwnerChanges = 0;
 	mutable int32_t m_SoleOwnerArmies = -1;
 	void RefreshSoleOwner() const;

@@ -110,7 +110,10 @@ void CProvinceBuilding::Damage(CFixedPoint amount)
 
 void CProvinceBuilding::SetMax(CFixedPoint level)
 {
-	UnitHourInputs::NoteWorldChanged();
+	if (m_pProvince != nullptr)
+		m_pProvince->NoteUnitInputsChanged();
+	else
+		UnitHourInputs::NoteWorldChanged();
 	m_Max = Clamp(level);
 	NoteBelowMax();
 }

@@ -15,6 +15,7 @@
 #include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
+#include "units/hourinputs.h"
 #include "units/unit.h"
 
 namespace
@@ -96,6 +97,20 @@ bool CProvince::IsPassageBlockedFor(const CCountryTag& tag) const
 		return controller != nullptr && controller->IsEnemy(tag);
 	}
 	return false;
+}
+
+void CProvince::NoteUnitInputsChanged()
+{
+	const CDefines* defines = CDefines::GetInstance();
+	if (defines != nullptr && m_Id > 0)
+		for (const SPassage& passage : PASSAGES)
+			if (defines->GetMapValue(passage.m_Blocker) == m_Id)
+			{
+				UnitHourInputs::NoteWorldChanged();
+				m_UnitInputsRevision = UnitHourInputs::GetRevision();
+				return;
+			}
+	m_UnitInputsRevision = UnitHourInputs::NoteProvinceChanged();
 }
 
 bool CProvince::CanSailFromRegion(const CCountryTag& tag, const CProvince& other) const

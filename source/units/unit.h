@@ -290,9 +290,10 @@ public:
 	// - of the unit or its sub-units, through their setters (MarkHourInputsChanged), and
 	//   for the units below it of what their organisation reads from above (location,
 	//   leader, radio range: MarkHourInputsChangedBelow);
-	// - of the world (who owns or holds a province, the relations between countries,
-	//   alliances, overlords, buildings): NoteHourInputsChanged, which ends every unit's
-	//   quiet state at once;
+	// - of the world (the relations between countries, alliances, overlords):
+	//   NoteHourInputsChanged, which ends every unit's quiet state at once; of one province
+	//   (who owns or holds it, its buildings): CProvince::NoteUnitInputsChanged, which ends
+	//   the quiet state of the units standing there;
 	// - of the owner's values that organisation and dig-in read (officer ratio,
 	//   organisation modifiers, war, mobilisation): compared each hour with the values
 	//   that the last full step saw.
@@ -1250,7 +1251,8 @@ protected:
 	// together so that such an hour touches as few cache lines as it can; the other
 	// fields of every hourly step follow. A unit's hour asks for this memory ahead of its
 	// turn from m_QuietRevision up to m_HasOwnHourlyStep (PrefetchHourlyFieldsAt).
-	// The world revision the last full step found the unit quiet in (0: not quiet).
+	// The world revision the last full step found the unit quiet in (0: not quiet): quiet
+	// while no world-wide change and no change of its province came after it.
 	uint64_t m_QuietRevision = 0;
 	// The revision in which every sub-unit was found at full organisation (0: not), or,
 	// with m_SettledEmpty, out of supplies with none left, or, with m_SettledStill, where

@@ -2,6 +2,7 @@
 // CUnitHourlyRoster in unithourlywalk.h), and the units' side of sleeping: catching up
 // on the quiet hours slept through, and waking.
 
+#include "map/province.h"
 #include "units/unit.h"
 #include "units/unithourlywalk.h"
 
@@ -149,15 +150,35 @@ void CUnitHourlyRoster::WakeAll()
 			m_Units[slot]->WakeFromSleep();
 }
 
+void CUnitHourlyRoster::WakeInChangedProvinces()
+{
+	if (m_Sleepers == 0)
+		return;
+	for (size_t slot = 0; slot < m_Awake.size(); ++slot)
+		if (m_Awake[slot] == 0)
+		{
+			CUnit* unit = m_Units[slot];
+			const CProvince* location = unit->m_pLocation;
+			if (location != nullptr && location->GetUnitInputsRevision() > unit->m_QuietRevision)
+				unit->WakeFromSleep();
+		}
+}
+
 void CUnitHourlyRoster::Recheck()
 {
 	const uint64_t revision = UnitHourInputs::GetRevision();
 	const SUnitQuietOwnerValues values = CUnit::GetQuietOwnerValues(m_pOwner);
-	if (revision != m_SleepRevision || !(values == m_SleepOwner))
+	if (UnitHourInputs::GetWorldWideRevision() > m_SleepRevision || !(values == m_SleepOwner))
 	{
 		WakeAll();
 		m_SleepRevision = revision;
 		m_SleepOwner = values;
+	}
+	else if (revision != m_SleepRevision)
+	{
+		// Only single provinces changed: those standing in one of them wake.
+		WakeInChangedProvinces();
+		m_SleepRevision = revision;
 	}
 	m_Dirty = false;
 }
@@ -317,7 +338,7 @@ bool CUnitHourlyRoster::TryWalk(CList<CUnit*>& units, const CCountry& owner)
 		{
 			if (m_Dirty)
 				Recheck();
-			if (unit->m_QuietOwner == m_SleepOwner && unit->m_QuietRevision == m_SleepRevision)
+			if (unit->m_QuietOwner == m_SleepOwner && m_SleepRevision == UnitHourInputs::GetRevision())
 			{
 				unit->m_Asleep = true;
 				unit->m_SleepTurns = TurnsAt(static_cast<int>(slot));

@@ -110,12 +110,15 @@ private:
 	void Forget(int slot);
 	void Rebuild(CList<CUnit*>& units);
 	void WakeAll();
-	// Compares the world revision and the owner's values with what the sleepers saw;
-	// a difference wakes them all.
+	// Compares the world-wide revision and the owner's values with what the sleepers saw,
+	// where a difference wakes them all; a change of single provinces since wakes those
+	// standing in them.
 	void Recheck();
 	// One unit's hour, quiet or full.
 	void Step(CUnit& unit);
 	void CheckSleeper(int slot);
+	// Wakes the sleepers whose province changed since they were found quiet.
+	void WakeInChangedProvinces();
 	// Asks for the nodes and quiet fields of the first awake units of the roster that
 	// walked after this one last hour, while this walk runs: the countries walk in the
 	// same order every hour, with few awake units each, and a walk that asked for its

@@ -216,9 +216,10 @@ void CUnit::PrefetchHourlyMove() const
 	{
 		m_pLocation->PrefetchStanding();
 		// Quiet only while the world is as its last full hour left it: once it has changed
-		// (the revision only grows), the unit runs a full hour, which reads the whole unit,
+		// (the revisions only grow), the unit runs a full hour, which reads the whole unit,
 		// its sub-units and their types. Those the hints name need no read to be asked for.
-		if (m_QuietRevision == UnitHourInputs::GetRevision())
+		// (A change of its own province alone is told when the province is read.)
+		if (m_QuietRevision != 0 && m_QuietRevision >= UnitHourInputs::GetWorldWideRevision())
 			return;
 		PrefetchWhole(this, IsArmy() ? sizeof(CArmy) : sizeof(CUnit));
 		if (HintsHoldWholeList())
@@ -502,13 +503,17 @@ bool CUnit::IsQuietHour() const
 bool CUnit::HasQuietOwnState() const
 {
 	// The unit's own state first: it lies in the fields every hour reads anyway.
-	if (m_QuietRevision != UnitHourInputs::GetRevision() || m_SettledRevision == 0 ||
+	if (m_QuietRevision == 0 || m_QuietRevision < UnitHourInputs::GetWorldWideRevision() || m_SettledRevision == 0 ||
 	    !s_QuietHoursEnabled || m_HasRealOrder || m_pBombing != nullptr ||
 	    !m_CombatList.IsEmpty() || !m_Path.IsEmpty() || m_WasParadropped || m_DisplayDirty || m_Retreating ||
 	    m_AttackDelayHours.GetRaw() != 0 || !HasSettledSupplies())
 		return false;
 	// Dig-in is lost in peace.
-	return m_QuietOwner.m_AtWar || m_DigIn.GetRaw() == 0;
+	if (!m_QuietOwner.m_AtWar && m_DigIn.GetRaw() != 0)
+		return false;
+	// Last, the one read beyond the unit: its province has not changed since (the quiet
+	// hour reads no other; the world-wide changes are compared above).
+	return m_pLocation == nullptr || UnitHourInputs::HoldsQuiet(m_QuietRevision, m_pLocation->GetUnitInputsRevision());
 }
 
 void CUnit::WalkHourlyUpdate(CUnitHourlyPrefetch& walk)

@@ -569,3 +569,47 @@ TEST(UnitQuietHour, AHeadquartersWithoutSubUnitsFallsQuietLikeTheArmiesItLeads)
 	ASSERT_GT(headquarters, 0) << "the sample game's Germany has no headquarters without sub-units";
 	EXPECT_EQ(CUnitHourlyRoster::GetCheckFailures(), 0);
 }
+
+// A change of one province (its holder, owner or buildings) ends the quiet state of the
+// units standing there alone: an army elsewhere stays quiet and asleep through it, and
+// its country's walks find its hours quiet.
+TEST(UnitQuietHour, AChangeOfOneProvinceEndsOnlyTheQuietStateOfTheUnitsThere)
+{
+	CTempFolder folder("zorv-unit-quiet-province");
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	SQuietHoursScope checking(true);
+	CSampleGame game(data);
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	KeepOfficersStill();
+	game.PlayDays(1);
+	RunHour();
+	CUnit* here = FirstArmy("GER");
+	ASSERT_NE(here, nullptr);
+	CUnit* elsewhere = nullptr;
+	for (CUnit* unit : CountryOf("GER").GetUnits())
+	{
+		if (unit != nullptr && elsewhere == nullptr && unit->GetLocationProvince() != nullptr &&
+		    unit->GetLocationProvince() != here->GetLocationProvince() && unit->IsQuietHour() && unit->IsAsleep())
+			elsewhere = unit;
+	}
+	ASSERT_NE(elsewhere, nullptr) << "no quiet German unit stands apart from the first army";
+	ASSERT_TRUE(here->IsQuietHour() && here->IsAsleep());
+	CProvince& province = *here->GetLocationProvince();
+	const std::function<void()> changes[] = {
+	    [&province] { province.SetController(province.GetController()); },
+	    [&province] { province.SetOwner(province.GetOwner(), GetCurrentGameState()->GetCurrentDate(), false, true); },
+	};
+	for (const auto& change : changes)
+	{
+		change();
+		EXPECT_FALSE(here->IsQuietHour());
+		EXPECT_TRUE(elsewhere->IsQuietHour());
+		RunHour();
+		EXPECT_TRUE(elsewhere->IsAsleep()) << "the army elsewhere was woken";
+		// Its full hour made the army there quiet again.
+		EXPECT_TRUE(here->IsQuietHour());
+		RunHour();
+		EXPECT_TRUE(here->IsAsleep());
+	}
+	EXPECT_EQ(CUnitHourlyRoster::GetCheckFailures(), 0);
+}
