@@ -428,6 +428,33 @@ TEST_F(AIAirOpsGame, IdleGroupsRebaseToTheFirstOfEquallyGoodBasesAndNeverToABase
 	EXPECT_TRUE(Orders().empty());
 }
 
+// A base that an enemy army steps towards takes no group, however cheap; the answer
+// holds for every group of the pass, and the next pass asks again.
+TEST_F(AIAirOpsGame, GroupsRebaseAwayFromABaseAnEnemyStepsTowardsWhileItDoes)
+{
+	FrenchDivisionAt(PIEDMONT);
+	CUnit* french = nullptr;
+	for (CUnit* unit : Province(PIEDMONT).GetUnits())
+		if (unit != nullptr && unit->GetOwner() == Tag("FRA"))
+			french = unit;
+	ASSERT_NE(french, nullptr);
+	french->GetPath().AddTail(VENICE);
+	Group(ROME, {"tactical_bomber"});
+	Group(ROME, {"tactical_bomber"});
+	AddBaseCandidate(CAIUnit::AIRBASE_FIGHTER, VENICE, 10.0f);
+	AddBaseCandidate(CAIUnit::AIRBASE_FIGHTER, CALABRIA, 50.0f);
+	m_pPlanner->ProcessAirUnits(true);
+	EXPECT_EQ(Orders(), (std::vector<std::string>{"rebase_air 22", "rebase_air 22"}));
+
+	// The army stops: Venice is the cheaper base again.
+	french->GetPath().RemoveAll();
+	m_Screen.Clear();
+	m_pPlanner->GetAirUnits().RemoveAll();
+	Group(ROME, {"tactical_bomber"});
+	m_pPlanner->ProcessAirUnits(true);
+	EXPECT_EQ(Orders(), std::vector<std::string>{"rebase_air 20"});
+}
+
 TEST_F(AIAirOpsGame, TransportPlanesStayWithTheParatroopers)
 {
 	Group(ROME, {"transport_plane"});
