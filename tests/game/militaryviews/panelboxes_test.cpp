@@ -1,6 +1,7 @@
-// The unit panels' windows, the windows they open, the order-of-battle browser and the
-// province view stand on the opaque box: their texts and rows would otherwise stand over
-// the map, which showed through the see-through middle of the plain window box.
+// The unit panels' windows, the windows they open, the order-of-battle browser, the
+// province view, the message log and the pop-ups stand on the opaque box: their texts and
+// rows would otherwise stand over the map (and pop-ups over each other), which showed
+// through the see-through middle of the plain window box.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,6 +39,10 @@ TEST(PanelBoxes, TheUnitPanelsWindowsStandOnTheOpaqueBox)
 	    {"subunits.gui", "subunit_entry", "subunit_entry_bg"},
 	    {"oobbrowser.gui", "oobbrowser", "oobbrowser_bg"},
 	    {"provinceview.gui", "province_view", "pv_bg"},
+	    {"ingame.gui", "messagelog_window", "messagelog_bg"},
+	    {"popups.gui", "DefaultDialog", "defaultdialog_bg"},
+	    {"popups.gui", "DefaultPopup", "defaultpopup_bg"},
+	    {"popups.gui", "CombatStartPopup", "combatstartpopup_bg"},
 	};
 	for (const auto& c : cases)
 	{
