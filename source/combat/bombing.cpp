@@ -730,9 +730,6 @@ void CBomberCombatant::PostReport()
 		return;
 	// 2.
 	CMessageTokens tokens;
-	if (CCountry* country = local.GetCountry())
-		for (const std::pair<CString, CString>& value : country->FillTextValues())
-			tokens.push_back(SMessageToken{value.first, value.second});
 	const CProvince* place = m_pCombat->GetLocationProvince();
 	const CCountryTag attacker = GetFirstCountry();
 	tokens.push_back({CString("PROV"), place != nullptr ? place->GetSelectableName() : CString()});
@@ -745,7 +742,11 @@ void CBomberCombatant::PostReport()
 		damage = Localise("NONE");
 	tokens.push_back({CString("DAMAGE"), damage});
 	tokens.push_back({CString("DAMAGE_SHORT"), damage});
-	handler->PostMessage(CMessage(messageType, tokens, attacker, m_pCombat->GetLocation(), local));
+	CMessage message(messageType, std::move(tokens), attacker, m_pCombat->GetLocation(), local);
+	// The local country's values first, shared with its kept list.
+	if (CCountry* country = local.GetCountry())
+		message.ShareValues(country->GetSharedTextValues());
+	handler->PostMessage(std::move(message));
 }
 
 void CBomberCombatant::SpendRockets()

@@ -80,9 +80,6 @@ void PostProvinceLost(const CProvince& province, const CCountryTag& local, const
 	if (handler == nullptr)
 		return;
 	CMessageTokens tokens;
-	if (CCountry* country = local.GetCountry())
-		for (const std::pair<CString, CString>& value : country->FillTextValues())
-			tokens.push_back(SMessageToken{value.first, value.second});
 	tokens.push_back({CString("MESSENGER"), Localise("MESSAGE_HEAD_MARS")});
 	tokens.push_back({CString("PROV"), province.GetSelectableName()});
 	CString name(taker.GetTag());
@@ -90,7 +87,11 @@ void PostProvinceLost(const CProvince& province, const CCountryTag& local, const
 		if (const CRebelFaction* faction = GetCombatEnvironment().FindRebelFactionInProvince(province.GetId()))
 			name = faction->GetName();
 	tokens.push_back({CString("COUNTRY"), name});
-	handler->PostMessage(CMessage(handler->GetMessageType("PROVINCELOST"), tokens, taker, province.GetId(), local));
+	CMessage message(handler->GetMessageType("PROVINCELOST"), std::move(tokens), taker, province.GetId(), local);
+	// The local country's values first, shared with its kept list.
+	if (CCountry* country = local.GetCountry())
+		message.ShareValues(country->GetSharedTextValues());
+	handler->PostMessage(std::move(message));
 }
 
 // What a country asks of the battles: where one is fought, and the start and end of the

@@ -57,22 +57,18 @@ CString FirstCharacters(const CString& text, int count)
 	return CString(text.GetStdString().substr(0, static_cast<size_t>(count)).c_str());
 }
 
-CMessageTokens ToTokens(CCountry* country)
-{
-	CMessageTokens tokens;
-	if (country != nullptr)
-		for (const std::pair<CString, CString>& value : country->FillTextValues())
-			tokens.push_back(SMessageToken{value.first, value.second});
-	return tokens;
-}
-
-void Post(const char* type, const CMessageTokens& tokens, const CCountryTag& actor, int province,
+// The message with the country's values first (shared with its kept list; none without
+// a country), then the tokens.
+void Post(const char* type, CCountry* country, const CMessageTokens& tokens, const CCountryTag& actor, int province,
           const CCountryTag& target)
 {
 	CMessageHandler* handler = GetMessageHandler();
 	if (handler == nullptr)
 		return;
-	handler->PostMessage(CMessage(handler->GetMessageType(type), tokens, actor, province, target));
+	CMessage message(handler->GetMessageType(type), tokens, actor, province, target);
+	if (country != nullptr)
+		message.ShareValues(country->GetSharedTextValues());
+	handler->PostMessage(std::move(message));
 }
 }  // namespace
 
@@ -250,7 +246,7 @@ void CCombat::PostStartReport()
 	if (!m_Bombing && (m_pAttacker->GetCountryCount() == 0 || m_pDefender->GetCountryCount() == 0))
 		return;
 	const CProvince* province = GetLocationProvince();
-	CMessageTokens tokens = ToTokens(country);
+	CMessageTokens tokens;
 	tokens.push_back({CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_MARS")});
 	tokens.push_back({CString("ATTACKER"), GetUnitCountriesText(m_pAttacker->GetUnits())});
 	tokens.push_back({CString("PROV"), SelectableNameOf(province)});
@@ -262,10 +258,10 @@ void CCombat::PostStartReport()
 		tokens.push_back({CString("DEFUNIT"), GetUnitsSummary(m_pDefender->GetUnits(), false) + GetBombingTargetText()});
 		tokens.push_back({CString("ORDER"), CString()});
 		if (attacking)
-			Post("BOMBTHEM", tokens, local, m_Location,
+			Post("BOMBTHEM", country, tokens, local, m_Location,
 			     m_pDefender->GetCountryCount() > 0 ? m_pDefender->GetFirstCountry() : controller);
 		else
-			Post("BOMBUS", tokens, m_pAttacker->GetCountryCount() > 0 ? m_pAttacker->GetFirstCountry() : controller,
+			Post("BOMBUS", country, tokens, m_pAttacker->GetCountryCount() > 0 ? m_pAttacker->GetFirstCountry() : controller,
 			     m_Location, local);
 		return;
 	}
@@ -277,9 +273,9 @@ void CCombat::PostStartReport()
 	const char* them = m_Kind == LAND ? "ATTACKTHEM" : m_Kind == AIR ? "AIRATTACKTHEM" : "NAVALATTACKTHEM";
 	const char* us = m_Kind == LAND ? "ATTACKUS" : m_Kind == AIR ? "AIRATTACKUS" : "NAVALATTACKUS";
 	if (attacking)
-		Post(them, tokens, local, m_Location, m_pDefender->GetFirstCountry());
+		Post(them, country, tokens, local, m_Location, m_pDefender->GetFirstCountry());
 	else
-		Post(us, tokens, m_pAttacker->GetFirstCountry(), m_Location, local);
+		Post(us, country, tokens, m_pAttacker->GetFirstCountry(), m_Location, local);
 }
 
 // The battle-over message -----------------------------------------------------------------------------------
@@ -293,7 +289,7 @@ void CCombat::PostBattleOverMessage(bool attackerLost)
 	const bool localLost = (!onAttacker && onDefender) ? !attackerLost : attackerLost;
 	const CCombatant& own = onAttacker || !onDefender ? *m_pAttacker : *m_pDefender;
 	const CCombatant& other = &own == m_pAttacker.get() ? *m_pDefender : *m_pAttacker;
-	CMessageTokens tokens = ToTokens(local.GetCountry());
+	CMessageTokens tokens;
 	const char* type = m_Kind == LAND ? "LANDBATTLEOVER" : m_Kind == AIR ? "AIRBATTLEOVER" : "NAVALBATTLEOVER";
 	if (m_Kind == NAVAL)
 	{
@@ -334,5 +330,5 @@ void CCombat::PostBattleOverMessage(bool attackerLost)
 		tokens.push_back({CString("OTHERRESULT"), PlayerText::Localise(ownWon ? "RESULT_LOSS" : "RESULT_WON")});
 	}
 	if (onSide)
-		Post(type, tokens, local, m_Location, m_pDefender->GetFirstCountry());
+		Post(type, local.GetCountry(), tokens, local, m_Location, m_pDefender->GetFirstCountry());
 }

@@ -78,18 +78,18 @@ void PostTooStrongMessage(const CUnit& raider, const CConvoy& convoy)
 		return;
 	const CProvince* location = raider.GetLocationProvince();
 	CMessageTokens values;
-	if (CCountry* owner = raider.GetOwner().GetCountry())
-		for (const auto& [key, value] : owner->FillTextValues())
-			values.push_back({key, value});
 	values.push_back({CString("PROV"), SelectableNameOf(location)});
 	values.push_back({CString("LOCATION"), SelectableNameOf(location)});
 	values.push_back(
 	    {CString("CONVOY"), SelectableNameOf(convoy.GetStartProvince()) + CString(" - ") + SelectableNameOf(convoy.GetEndProvince())});
 	values.push_back({CString("EVIL"), CString(convoy.GetOwner().GetTag())});
 	values.push_back({CString("UNIT"), raider.GetName()});
-	handler->PostMessage(CMessage(handler->GetMessageType(CString("CONVOY_TOO_STRONG")), values, raider.GetOwner(),
-	                              location != nullptr ? location->GetId() : 0, convoy.GetOwner()),
-	                     handler, &CMessageHandler::GoToLocation);
+	CMessage message(handler->GetMessageType(CString("CONVOY_TOO_STRONG")), std::move(values), raider.GetOwner(),
+	                 location != nullptr ? location->GetId() : 0, convoy.GetOwner());
+	// The raider's owner's values first, shared with its kept list.
+	if (CCountry* owner = raider.GetOwner().GetCountry())
+		message.ShareValues(owner->GetSharedTextValues());
+	handler->PostMessage(std::move(message), handler, &CMessageHandler::GoToLocation);
 }
 } // namespace
 

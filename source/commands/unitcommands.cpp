@@ -125,13 +125,14 @@ void PostLocalOwnerNotice(const CUnit& unit, const char* messageType,
 	if (owner == nullptr || !IsLocalOwner(unit))
 		return;
 	CMessageTokens tokens;
-	for (const auto& [key, value] : owner->FillTextValues())
-		tokens.push_back(SMessageToken{key, value});
 	for (const auto& [key, value] : values)
 		tokens.push_back(SMessageToken{CString(key), value});
 	CCountryMessages& messages = GetCountryMessages();
-	messages.PostMessage(CMessage(messages.GetMessageType(CString(messageType)), tokens, unit.GetOwner(),
-	                              unit.GetLocation(), CCountryTag()));
+	CMessage message(messages.GetMessageType(CString(messageType)), std::move(tokens), unit.GetOwner(),
+	                 unit.GetLocation(), CCountryTag());
+	// The owner's values first, shared with its kept list.
+	message.ShareValues(owner->GetSharedTextValues());
+	messages.PostMessage(std::move(message));
 }
 
 void RenameUnit(CUnit& unit, const CString& name)

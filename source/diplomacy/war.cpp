@@ -284,9 +284,6 @@ void CWar::PostTakeOver(const CCountryTag& joiner, bool attacking) const
 	if (type == nullptr || !environment.IsMessageSeen(*type))
 		return;
 	CMessageTokens values;
-	if (CCountry* country = player.GetCountry())
-		for (const std::pair<CString, CString>& value : GetUnitEnvironment().FillTextValues(*country))
-			values.push_back({value.first, value.second});
 	values.push_back({CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_MARS")});
 	CString list;
 	for (const CCountryTag& enemy : enemies)
@@ -297,7 +294,11 @@ void CWar::PostTakeOver(const CCountryTag& joiner, bool attacking) const
 	}
 	values.push_back({CString("TARGETLIST"), list});
 	values.push_back({CString("ACTOR"), CString(joiner.GetTag())});
-	environment.PostMessage(CMessage(type, values, actor, 0, player));
+	CMessage message(type, std::move(values), actor, 0, player);
+	// The player's values first, shared with the country's kept list.
+	if (CCountry* country = player.GetCountry())
+		message.ShareValues(GetUnitEnvironment().GetSharedTextValues(*country));
+	environment.PostMessage(std::move(message));
 }
 
 void CWar::AddTo(const CCountryTag& joiner, bool attacking, bool recordHistory, bool takeOverLead)

@@ -225,6 +225,10 @@ public:
 	{
 		return country.FillTextValues();
 	}
+	std::shared_ptr<const CMessageTokens> GetSharedTextValues(CCountry& country) const override
+	{
+		return country.GetSharedTextValues();
+	}
 	void AddUnit(CCountry& country, CUnit* unit) const override { country.AddUnit(unit); }
 	void RemoveUnit(CCountry& country, CUnit* unit) const override { country.RemoveUnit(unit); }
 	void AddToSecondUnitList(CCountry& country, CUnit* unit) const override { country.AddToSecondUnitList(unit); }

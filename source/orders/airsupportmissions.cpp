@@ -313,8 +313,6 @@ void CAirReserveOrder::ReinforceUnit(CUnit& target)
 	if (local != nullptr && handler != nullptr && unit->GetOwner() == local->GetTag())
 	{
 		CMessageTokens values;
-		for (const auto& [key, value] : local->FillTextValues())
-			values.push_back({key, value});
 		int wanted = 0;
 		for (int count : GetWantedComposition())
 			wanted += count;
@@ -323,8 +321,11 @@ void CAirReserveOrder::ReinforceUnit(CUnit& target)
 		values.push_back({CString("TARGET"), target.GetName()});
 		values.push_back({CString("NUM"), CString(wanted)});
 		const CProvince* location = reserve->GetLocationProvince();
-		handler->PostMessage(CMessage(handler->GetMessageType(CString("REINFORCE_AIR")), values, reserve->GetOwner(),
-		                              location != nullptr ? location->GetId() : 0, target.GetOwner()));
+		CMessage message(handler->GetMessageType(CString("REINFORCE_AIR")), std::move(values), reserve->GetOwner(),
+		                 location != nullptr ? location->GetId() : 0, target.GetOwner());
+		// The player's values first, shared with the country's kept list.
+		message.ShareValues(local->GetSharedTextValues());
+		handler->PostMessage(std::move(message));
 	}
 	// 7.
 	unit->SetOrder(new CJoinAirOrder(unit, target.GetLocationProvince(), &target));

@@ -141,9 +141,6 @@ void PostPatrolTrack(const CUnit& patrol, const CUnit& other)
 	if (handler == nullptr || player.IsNull() || patrol.GetOwner() != player)
 		return;
 	CMessageTokens values;
-	if (CCountry* local = player.GetCountry())
-		for (const auto& [key, value] : local->FillTextValues())
-			values.push_back({key, value});
 	CCountry* owner = patrol.GetOwner().GetCountry();
 	values.push_back({CString("MONARCHTITLE"), owner != nullptr ? owner->GetGovernmentName() : CString()});
 	values.push_back({CString("OUR_FLEET"), patrol.GetName()});
@@ -151,8 +148,12 @@ void PostPatrolTrack(const CUnit& patrol, const CUnit& other)
 	values.push_back({CString("OTHERS"), other.GetName()});
 	values.push_back({CString("PROV"), SelectableNameOf(other.GetLocationProvince())});
 	const CProvince* location = patrol.GetLocationProvince();
-	handler->PostMessage(CMessage(handler->GetMessageType(CString("PATROLTRACK")), values, patrol.GetOwner(),
-	                              location != nullptr ? location->GetId() : 0, other.GetOwner()));
+	CMessage message(handler->GetMessageType(CString("PATROLTRACK")), std::move(values), patrol.GetOwner(),
+	                 location != nullptr ? location->GetId() : 0, other.GetOwner());
+	// The player's values first, shared with the country's kept list.
+	if (CCountry* local = player.GetCountry())
+		message.ShareValues(local->GetSharedTextValues());
+	handler->PostMessage(std::move(message));
 }
 
 // Reads a province id: the province, or null (logged with the file and line) for an id

@@ -98,12 +98,11 @@ void PostToLocal(const char* type, const CCountryTag& recipient, CMessageTokens 
 	if (!Game().HasGame() || handler == nullptr || recipient.IsNull() ||
 	    Game().GetPlayerTag().GetIndex() != recipient.GetIndex())
 		return;
-	CMessageTokens values;
+	CMessage message(handler->GetMessageType(type), tokens, actor, province, target);
+	// The recipient's values first, shared with its kept list.
 	if (CCountry* country = recipient.GetCountry())
-		for (const std::pair<CString, CString>& value : country->FillTextValues())
-			values.push_back(SMessageToken{value.first, value.second});
-	values.insert(values.end(), tokens.begin(), tokens.end());
-	handler->PostMessage(CMessage(handler->GetMessageType(type), values, actor, province, target));
+		message.ShareValues(country->GetSharedTextValues());
+	handler->PostMessage(std::move(message));
 }
 
 // Land neighbours other than impassable ones.

@@ -52,12 +52,11 @@ void Post(const char* type, CCountry* recipient, CMessageTokens tokens, const CC
 	CMessageHandler* handler = GetMessageHandler();
 	if (handler == nullptr)
 		return;
-	CMessageTokens values;
+	CMessage message(handler->GetMessageType(type), tokens, actor, province, target);
+	// The recipient's values first, shared with its kept list.
 	if (recipient != nullptr)
-		for (const std::pair<CString, CString>& value : recipient->FillTextValues())
-			values.push_back(SMessageToken{value.first, value.second});
-	values.insert(values.end(), tokens.begin(), tokens.end());
-	handler->PostMessage(CMessage(handler->GetMessageType(type), values, actor, province, target));
+		message.ShareValues(recipient->GetSharedTextValues());
+	handler->PostMessage(std::move(message));
 }
 }  // namespace
 

@@ -80,6 +80,11 @@ const CList<std::pair<CString, CString>>& CUnitEnvironment::FillTextValues(CCoun
 	static const CList<std::pair<CString, CString>> none;
 	return none;
 }
+
+std::shared_ptr<const CMessageTokens> CUnitEnvironment::GetSharedTextValues(CCountry&) const
+{
+	return nullptr;
+}
 void CUnitEnvironment::AddUnit(CCountry&, CUnit*) const {}
 void CUnitEnvironment::RemoveUnit(CCountry&, CUnit*) const {}
 void CUnitEnvironment::AddToSecondUnitList(CCountry&, CUnit*) const {}

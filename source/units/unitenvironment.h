@@ -18,6 +18,8 @@
 
 class CCommand;
 class CCountry;
+struct SMessageToken;
+using CMessageTokens = std::vector<SMessageToken>;
 class CFaction;
 class CGoodsPool;
 class CGraphicalCultureType;
@@ -195,6 +197,8 @@ public:
 	// The country's values for a message's texts (its name, adjective and so on); none
 	// without a game.
 	virtual const CList<std::pair<CString, CString>>& FillTextValues(CCountry& country) const;
+	// The same values as the list messages share (CMessage::ShareValues); null without a game.
+	virtual std::shared_ptr<const CMessageTokens> GetSharedTextValues(CCountry& country) const;
 	// The country's units: a unit joins or leaves its list, or the list of the units it
 	// lends to another; a unit too weak to go on is shattered.
 	virtual void AddUnit(CCountry& country, CUnit* unit) const;

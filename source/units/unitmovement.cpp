@@ -627,14 +627,15 @@ void CUnit::PostArrivalMessage() const
 	if (!handler->IsSeen(*messageType))
 		return;
 	CMessageTokens values;
-	if (CCountry* owner = GetOwner().GetCountry())
-		for (const auto& [key, value] : GetUnitEnvironment().FillTextValues(*owner))
-			values.push_back({key, value});
+	values.reserve(4);
 	values.push_back({CString("MESSENGER"), PlayerText::Localise("MESSAGE_HEAD_MARS")});
 	values.push_back({CString("NAME"), GetName()});
 	values.push_back({CString("PROV"), SelectableNameOf(m_pLocation)});
 	values.push_back({CString("TYPE"), PlayerText::Localise(kind)});
-	handler->PostMessage(CMessage(messageType, values, GetOwner(),
-	                              m_pLocation != nullptr ? m_pLocation->GetId() : 0, CCountryTag()),
-	                     handler, &CMessageHandler::GoToLocation);
+	CMessage message(messageType, std::move(values), GetOwner(), m_pLocation != nullptr ? m_pLocation->GetId() : 0,
+	                 CCountryTag());
+	// The owner's values first, shared with its kept list.
+	if (CCountry* owner = GetOwner().GetCountry())
+		message.ShareValues(GetUnitEnvironment().GetSharedTextValues(*owner));
+	handler->PostMessage(std::move(message), handler, &CMessageHandler::GoToLocation);
 }
