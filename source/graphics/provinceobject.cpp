@@ -47,10 +47,10 @@ void CProvinceObject::SetBoundingSphere(const CVector3& centre, float radius)
 
 bool CProvinceObject::IsActive(const CCameraView* view) const
 {
-	// The view's planes face into its frustum: a sphere wholly behind one is outside.
-	const bool inside = !view || view->IsSphereVisible(TransformCoord(m_SphereCentre, GetMatrix()), m_SphereRadius);
-	const_cast<CProvinceObject*>(this)->SetActive(inside);
-	return inside;
+	// The view's planes face into its frustum: a sphere wholly behind one is outside. A
+	// query only: the active flag is the map's (its quads in sight), which draws the
+	// province's markers, and a pick in another view must not change it.
+	return !view || view->IsSphereVisible(TransformCoord(m_SphereCentre, GetMatrix()), m_SphereRadius);
 }
 
 namespace
@@ -83,7 +83,8 @@ float IntersectTriangle(const CVector3& origin, const CVector3& direction, const
 
 float CProvinceObject::HitTest(float, float, const CMatrix4x4& view, const CVector3& direction, CVector3*, bool)
 {
-	if (!IsShownAndActive() || !m_pCollisionMesh)
+	// Shown is enough: the caller asked the view's frustum test (IsActive) first.
+	if (!IsVisible() || !m_pCollisionMesh)
 		return -1.0f;
 	CMatrix4x4 worldView;
 	CMatrix4x4::Multiply(GetMatrix(), worldView, view);

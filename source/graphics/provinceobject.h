@@ -44,11 +44,12 @@ public:
 	~CProvinceObject() override;
 
 	// The distance along the ray (view space) to the nearest hit of the collision mesh,
-	// or -1 while inactive, without a mesh or without a hit.
+	// or -1 while hidden, without a mesh or without a hit (the pick asks IsActive of its
+	// view first).
 	float HitTest(float x, float y, const CMatrix4x4& view, const CVector3& direction, CVector3* hitPoint,
 	              bool orthographic) override;
-	// The bounding sphere against the view's frustum planes; stores and answers the
-	// result as the active flag.
+	// The bounding sphere against the view's frustum planes (the active flag stays as
+	// the map set it).
 	bool IsActive(const CCameraView* view) const override;
 	void DrawCollisionGeometry() override;
 	bool IsLand() const override { return true; }

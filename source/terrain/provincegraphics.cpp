@@ -331,6 +331,7 @@ void CProvinceGraphics::Update(CMapMarkerHost& map, bool far)
 	// not every frame; it fills the counter stack of this record.
 	// 5. Weather, on the frames between the checks.
 	++m_Phase;
+	const bool checkFrame = m_Phase % CHECK_CYCLE == 0;
 	if (m_pWeatherObject)
 	{
 		CKyvGraphics* graphics = map.GetGraphics();
@@ -338,7 +339,7 @@ void CProvinceGraphics::Update(CMapMarkerHost& map, bool far)
 		if (clock)
 			m_pWeatherObject->SetFloatValue(static_cast<float>(std::fmod(clock->GetTime(), 1000.0)));
 	}
-	if (m_Phase % CHECK_CYCLE != 0)
+	if (!checkFrame)
 	{
 		if (map.GetShowWeather())
 		{
@@ -349,19 +350,38 @@ void CProvinceGraphics::Update(CMapMarkerHost& map, bool far)
 		else if (m_pWeatherObject)
 			RemoveMarker(m_pWeatherObject, WEATHER_GROUP, map);
 	}
-	// 6. The checks of an owned and controlled province.
+	// 6. The markers are drawn only while the province's map object is in view (its quad
+	// is drawn), so only then are they checked against the game: on the record's frame of
+	// the cycle, and, once it has been checked before, at once on the frame it comes back
+	// into view, so that what shows is never older than a cycle. (The first checks keep
+	// to the cycle, which sets the order the markers are made and drawn in.) A record with
+	// nothing to check and no markers to take away leaves the province unread.
+	const bool inView = m_pMapObject && m_pMapObject->IsShownAndActive();
+	const bool check = inView && (checkFrame || (!m_WasInView && m_Checked));
+	m_WasInView = inView;
+	m_Checked = m_Checked || check;
+	if (!check && !m_HasOwnedMarkers && !m_EventIcons[AIR_BATTLE_ICON] && !m_EventIcons[AIR_BOMBED_US_ICON] &&
+	    !m_EventIcons[AIR_BOMBED_THEM_ICON])
+	{
+		if (checkFrame)
+			m_Phase = 0;
+		return;
+	}
 	if (HasOwnerAndController(m_pProvince))
 	{
-		if (m_Phase % CHECK_CYCLE == 0)
+		if (check)
 		{
 			const CCountryTag player = map.GetViewerTag();
 			UpdateNavalBaseState(map);
 			UpdateAirBaseState(map);
 			UpdateSupplyDepot(map, player);
 			UpdateCapitalAndBuildings(map, player);
-			m_Phase = 0;
+			// Cleared only once the markers were made again: a mark set between two
+			// checks waits for the next one.
+			m_Dirty = false;
 		}
-		m_Dirty = false;
+		if (checkFrame)
+			m_Phase = 0;
 		return;
 	}
 	// 7. Without owner or controller none of its markers stand (the naval icons and the

@@ -13,10 +13,12 @@
 // defines is simply not made.
 //
 // The per-frame update advances the map texts and the weather; once every 15 frames
-// (the records' phases are spread over the 15 frames by construction order) it checks
-// the capital, the buildings, the depot and the base states of an owned and controlled
-// province against the game. A province without owner or controller shows none of its
-// capital, depot, objective, air icon or building markers.
+// (the records' phases are spread over the 15 frames by construction order), and on the
+// frame the province comes back into view, it checks the capital, the buildings, the depot and
+// the base states of an owned and controlled province in view against the game (markers
+// out of view are not drawn, and are checked when they come into view). A province
+// without owner or controller shows none of its capital, depot, objective, air icon or
+// building markers.
 //
 // The markers only read the game: the one thing they take from it is the province's
 // weather-changed flag, which nothing else reads.
@@ -84,8 +86,9 @@ public:
 
 	// The per-frame update (far: the zoom is above the counter distance): the map texts
 	// move on, the weather follows the province (on 14 frames of 15, while the map shows
-	// weather), and on the 15th the capital, building, depot and base markers are checked
-	// for the map's viewer.
+	// weather), and on the 15th, or when the map object comes into view, the capital,
+	// building, depot and base markers of a province in view are checked for the map's
+	// viewer.
 	void Update(CMapMarkerHost& map, bool far);
 	int GetPhase() const { return m_Phase; }
 
@@ -282,6 +285,9 @@ private:
 	CCounterStack* m_pCounterStack = nullptr;
 	int m_Phase = 0;
 	bool m_Dirty = false;
+	// The map object was in view at the last update; the record was checked once.
+	bool m_WasInView = false;
+	bool m_Checked = false;
 	// Whether any marker of an owned province may stand: an unowned province's update
 	// skips the removal when none does.
 	bool m_HasOwnedMarkers = false;

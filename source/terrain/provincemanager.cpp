@@ -473,11 +473,17 @@ void CProvinceManager::Update(CMapCamera& camera, CCameraView& view, bool force)
 		// quad column is drawn once, at home or a map width to one side).
 		const bool wideView = 2 * halfWidth >= mapWidth && mapWidth > 0;
 		float landLeft = std::numeric_limits<float>::max();
+		// Every flag is cleared before any is set: a quad in view marks the home quads it
+		// is drawn with, and a home quad later in the order keeps that mark.
+		m_QuadWasVisible.resize(m_Quads.size());
+		for (size_t index = 0; index < m_Quads.size(); ++index)
+		{
+			m_QuadWasVisible[index] = m_Quads[index]->visible;
+			m_Quads[index]->visible = 0;
+		}
 		for (int index = 0; index < static_cast<int>(m_Quads.size()); ++index)
 		{
 			SMapQuad& quad = *m_Quads[static_cast<size_t>(index)];
-			const uint8_t wasVisible = quad.visible;
-			quad.visible = 0;
 			const float centreX = static_cast<float>((index % m_Columns) * QUAD_SIZE + QUAD_SIZE / 2);
 			const float centreZ = static_cast<float>((index / m_Columns) * QUAD_SIZE + QUAD_SIZE / 2);
 			float dx = centreX - x;
@@ -515,14 +521,20 @@ void CProvinceManager::Update(CMapCamera& camera, CCameraView& view, bool force)
 				}
 				quad.visible = 1;
 			}
-			for (CProvinceGraphics* record : quad.provinces)
-				if (CProvinceCollisionObject* object = record ? record->GetMapObject() : nullptr)
-					object->SetActive(quad.visible != 0);
 			if (centreX - 25.0f < static_cast<float>(mapWidth))
 				landLeft = std::min(landLeft, centreX - 25.0f + (dx - (centreX - x)));
 			quad.cameraRelative = CMatrix4x4::Translation(dx, 0.0f, dz);
 			InvertMatrix(quad.cameraRelative, quad.inverseCameraRelative);
-			if (quad.visible != wasVisible && near && !quad.visible)
+		}
+		// The quads' provinces (their markers) are active while the quad is drawn; a quad
+		// gone from view near the ground gives its labels' slots back.
+		for (size_t index = 0; index < m_Quads.size(); ++index)
+		{
+			SMapQuad& quad = *m_Quads[index];
+			for (CProvinceGraphics* record : quad.provinces)
+				if (CProvinceCollisionObject* object = record ? record->GetMapObject() : nullptr)
+					object->SetActive(quad.visible != 0);
+			if (quad.visible != m_QuadWasVisible[index] && near && !quad.visible)
 				for (auto& label : quad.labels)
 					if (label->slot >= 0)
 					{

@@ -583,6 +583,8 @@ private:
 	std::vector<std::unique_ptr<CPrimitivesContainer>> m_WaterBorders;
 	std::vector<int> m_VisibleQuads;
 	std::vector<int> m_DrawnWithScratch;
+	// Each quad's visible flag of the frame before, while the flags are worked out anew.
+	std::vector<uint8_t> m_QuadWasVisible;
 	int m_TerrainTypeCount = 0;
 	int m_TreeTypeCount = 0;
 	bool m_CachesComplete = true;

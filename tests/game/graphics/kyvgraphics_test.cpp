@@ -16,6 +16,7 @@
 #include "objects/spritetype.h"
 #include "platform/posixsysteminterface.h"
 #include "graphics/provinceobject.h"
+#include "graphics/cameraview.h"
 
 #include <gtest/gtest.h>
 
@@ -392,3 +393,25 @@ TEST_F(KyvBitmapFontTest, IconsWithoutTheirSpriteTypesDrawNothing)
 		EXPECT_LT(m_pFont->GetIcons()[slot].texture, 0) << slot;
 }
 } // namespace
+
+// A province object's frustum test answers for the view it is given and leaves the
+// active flag, which the map sets and which draws the province's markers, as it was.
+TEST(ProvinceObjectTest, TheFrustumTestIsAQueryThatLeavesTheActiveFlag)
+{
+	CCameraView view({0, 0}, {800, 600}, CVector3{0, 0, -20}, CVector3{0, 0, 0}, CVector3{0, 1, 0}, true, 10.0f, 10.0f,
+	                 50.0f, -50.0f, true);
+	CProvinceObject inside(nullptr, nullptr, {0, 0}, 0, 1, 0);
+	CProvinceObject outside(nullptr, nullptr, {0, 0}, 0, 2, 0);
+	inside.SetBoundingSphere(CVector3{0, 0, 0}, 1.0f);
+	outside.SetBoundingSphere(CVector3{30, 0, 0}, 1.0f);
+	inside.Show();
+	outside.Show();
+	inside.SetActive(false);
+	outside.SetActive(true);
+	EXPECT_TRUE(inside.IsActive(&view));
+	EXPECT_FALSE(outside.IsActive(&view));
+	EXPECT_FALSE(inside.IsShownAndActive());
+	EXPECT_TRUE(outside.IsShownAndActive());
+	// Without a view every object counts as in sight.
+	EXPECT_TRUE(outside.IsActive(nullptr));
+}

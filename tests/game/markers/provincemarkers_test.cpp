@@ -25,6 +25,7 @@
 #include "map/weather.h"
 #include "markers/graphicalmap.h"
 #include "objects/billboardobject.h"
+#include "objects/object3d.h"
 #include "terrain/provincegraphics.h"
 #include "terrain/provincemanager.h"
 #include "terrain/terrainscreen.h"
@@ -155,18 +156,62 @@ TEST_F(ProvinceMarkers, FifteenFramesShowTheActingCapitalsAndTheBuildingsOnTheMa
 	EXPECT_GE(capitals, 2);
 	EXPECT_GT(buildings, 0);
 
-	// A marked record makes its capital and building markers again at its next check.
+	// A marked record makes its capital and building markers again at its next check, not
+	// before: the mark outlives the frames between (the capital marker, moved away, comes
+	// back to its place only when it is made again).
 	CProvince* capital = m_Germany.GetCountry()->GetActingCapitalLocation();
 	ASSERT_NE(capital, nullptr);
 	CProvinceGraphics* record = m_pMap->GetProvinceObject(capital->GetId());
 	ASSERT_NE(record->GetCapitalMarker(), nullptr);
 	const size_t before = m_pMap->GetGroup(CProvinceGraphics::MARKER_GROUP).GetChildren().size();
+	const float placeX = record->GetCapitalMarker()->GetLocalMatrix().m[3][0];
+	auto* moved = dynamic_cast<C3dObject*>(record->GetCapitalMarker());
+	ASSERT_NE(moved, nullptr);
+	moved->SetTranslation(CVector3{placeX + 500.0f, 0.0f, 0.0f});
 	record->SetDirty();
-	Frames(CProvinceGraphics::CHECK_CYCLE);
+	int frames = 0;
+	while ((record->GetPhase() + 1) % CProvinceGraphics::CHECK_CYCLE != 0)
+	{
+		Frames(1);
+		++frames;
+		ASSERT_TRUE(record->IsDirty()) << "frame " << frames;
+	}
+	ASSERT_LT(frames, CProvinceGraphics::CHECK_CYCLE);
+	Frames(1);
 	EXPECT_FALSE(record->IsDirty());
 	ASSERT_NE(record->GetCapitalMarker(), nullptr);
+	EXPECT_FLOAT_EQ(record->GetCapitalMarker()->GetLocalMatrix().m[3][0], placeX);
 	EXPECT_TRUE(record->GetCapitalMarker()->IsVisible());
 	EXPECT_EQ(m_pMap->GetGroup(CProvinceGraphics::MARKER_GROUP).GetChildren().size(), before);
+}
+
+// A province out of view is not checked (its markers are not drawn); the frame it comes
+// back into view it is, whatever its place in the cycle.
+TEST_F(ProvinceMarkers, AProvinceComingIntoViewIsCheckedAtOnce)
+{
+	Frames(CProvinceGraphics::CHECK_CYCLE);
+	CProvince* capital = m_Germany.GetCountry()->GetActingCapitalLocation();
+	ASSERT_NE(capital, nullptr);
+	CProvinceGraphics* record = m_pMap->GetProvinceObject(capital->GetId());
+	ASSERT_NE(record->GetMapObject(), nullptr);
+	auto* marker = dynamic_cast<C3dObject*>(record->GetCapitalMarker());
+	ASSERT_NE(marker, nullptr);
+	const float placeX = marker->GetLocalMatrix().m[3][0];
+	record->GetMapObject()->SetActive(false);
+	Frames(1);
+	marker->SetTranslation(CVector3{placeX + 500.0f, 0.0f, 0.0f});
+	record->SetDirty();
+	Frames(CProvinceGraphics::CHECK_CYCLE);
+	EXPECT_TRUE(record->IsDirty());
+	EXPECT_FLOAT_EQ(marker->GetLocalMatrix().m[3][0], placeX + 500.0f);
+	// Into view one frame after its own check would have run: checked at once.
+	while ((record->GetPhase() + 1) % CProvinceGraphics::CHECK_CYCLE != 1)
+		Frames(1);
+	record->GetMapObject()->SetActive(true);
+	Frames(1);
+	EXPECT_FALSE(record->IsDirty());
+	ASSERT_NE(record->GetCapitalMarker(), nullptr);
+	EXPECT_FLOAT_EQ(record->GetCapitalMarker()->GetLocalMatrix().m[3][0], placeX);
 }
 
 // The event icons keep their first object and go at 0 or below; a base marker's scale

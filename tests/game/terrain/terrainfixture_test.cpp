@@ -123,6 +123,11 @@ TEST(TerrainFixture, AProvinceOverThreeQuadsIsDrawnWithEachOfThem)
 	const std::vector<int>& visible = manager.GetVisibleQuads();
 	EXPECT_NE(std::find(visible.begin(), visible.end(), 0), visible.end());
 	EXPECT_NE(std::find(visible.begin(), visible.end(), 1), visible.end());
+	// The home quad keeps the mark of the quad it is drawn with, although it comes later
+	// in the order: its province's object is active, so its markers stand with its land.
+	EXPECT_TRUE(manager.GetQuad(1).visible);
+	ASSERT_NE(manager.GetProvinceObject(1)->GetMapObject(), nullptr);
+	EXPECT_TRUE(manager.GetProvinceObject(1)->GetMapObject()->IsShownAndActive());
 }
 
 // The border texture gives each province 14 texels from texel 14 x id: a province with
