@@ -2,11 +2,12 @@
 // the player of its largest country, on the null back end:
 //
 //   OutlinerUpdate   the panel's frame with every category shown, 2,000 divisions of the
-//                    player and 50 land combats they fight: the check boxes read, the
-//                    units and combats gathered, the change detection against the rows
-//                    (the test rows of tests/game/panels/) and every row's refresh; no
-//                    rebuild after the warm-up. Target: under 1 ms a frame, no heap
-//                    allocation per frame.
+//                    player and 50 land combats they fight: the check boxes read, what
+//                    the gathering watches compared, and on every eighth frame (nothing
+//                    changes, the game paused) the units and combats gathered and
+//                    compared with the rows (the test rows of tests/game/panels/); every
+//                    row's refresh; no rebuild after the warm-up. Target: under 1 ms a
+//                    frame, no heap allocation per frame.
 
 #include "../tests/game/panels/outlinertestrows.h"
 #include "../tests/game/terrain/terraintesthelpers.h"
