@@ -8,6 +8,7 @@
 #include "core/color.h"
 #include "country/country.h"
 #include "country/countrytag.h"
+#include "defs/countrylookup.h"
 #include "diplomacy/diplomacystatus.h"
 #include "gamestate/currentgamestate.h"
 #include "defs/modifier.h"
@@ -57,10 +58,7 @@ int ViewerIndex(const CMap& map)
 	return map.GetMapModeCountry().GetIndex();
 }
 
-CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.GetIndex() > 0 ? tag.GetCountry() : nullptr;
-}
+using CountryTags::CountryOf;
 } // namespace
 
 bool CProvinceManager::IsProvinceVisible(const CProvince* province, int viewerIndex) const
