@@ -391,7 +391,7 @@ void CTextEntry::AddFirstVariantOfNewEntry(const CString& text, SGrammar grammar
 
 void CTextEntry::AddVariant(const CString& text, SGrammar grammar)
 {
-	m_Variants.push_back(std::make_unique<CTextVariant>(grammar, CParsedText(*m_pDatabase, text)));
+	AddFirstVariantOfNewEntry(text, grammar);
 	TextsChanged();
 }
 

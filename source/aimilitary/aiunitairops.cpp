@@ -13,8 +13,6 @@
 #include "platform/profile.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <vector>
 
 using namespace AIUnitNaval;
 using namespace AIUnitAirOps;
@@ -22,40 +20,6 @@ using namespace AirOpsRules;
 
 namespace
 {
-// What IsAirApproached found within one air pass, by province id: the pass's number where
-// it is known, and the answer. An air pass asks for the same bases again for every group
-// standing there and for every group it may rebase, and the armies' steps the answer
-// reads do not change within a pass (its orders are posted and run after the AI's hour).
-// Every pass (and the time after it) has a number of its own.
-struct SAirOpsApproachMemo
-{
-	std::vector<uint32_t> m_Pass;
-	std::vector<uint8_t> m_Approached;
-	uint32_t m_Current = 1;
-
-	void NextPass()
-	{
-		if (++m_Current != 0)
-			return;
-		std::fill(m_Pass.begin(), m_Pass.end(), 0u);
-		m_Current = 1;
-	}
-};
-
-SAirOpsApproachMemo& AirOpsApproachMemo()
-{
-	static SAirOpsApproachMemo memo;
-	return memo;
-}
-
-struct SAirOpsPassScope
-{
-	SAirOpsPassScope() { AirOpsApproachMemo().NextPass(); }
-	~SAirOpsPassScope() { AirOpsApproachMemo().NextPass(); }
-	SAirOpsPassScope(const SAirOpsPassScope&) = delete;
-	SAirOpsPassScope& operator=(const SAirOpsPassScope&) = delete;
-};
-
 void AddOnce(std::vector<CAir*>& list, CAir* group)
 {
 	if (!Contains(list, group))
@@ -157,7 +121,6 @@ bool CAIUnit::ProcessAirUnits(bool full)
 	m_AirExcluded.clear();
 	m_AirCandidates.clear();
 	m_AirWingsAtBase.clear();
-	const SAirOpsPassScope approaches;
 
 	SortAirGroupsByReadiness(pass);
 	if (pass.full)
@@ -176,28 +139,12 @@ void CAIUnit::CancelAirOrder(SAirPass& pass, CAir* group)
 	pass.changed = true;
 }
 
-// Enemy armies step towards the province (they are kept in m_AirApproaching when the
-// answer is worked out; within a pass a province's answer is worked out once).
+// Enemy armies step towards the province (they are kept in m_AirApproaching).
 bool CAIUnit::IsAirApproached(CProvince* province)
 {
-	SAirOpsApproachMemo& memo = AirOpsApproachMemo();
-	const size_t id = province != nullptr && province->GetId() >= 0 ? static_cast<size_t>(province->GetId()) : SIZE_MAX;
-	if (id < memo.m_Pass.size() && memo.m_Pass[id] == memo.m_Current)
-		return memo.m_Approached[id] != 0;
 	m_AirApproaching.RemoveAll();
 	FindApproachingEnemies(province, m_AirApproaching, GetCountryTag(), GetCountryTag().GetIndex(), true);
-	const bool approached = !m_AirApproaching.IsEmpty();
-	if (id != SIZE_MAX)
-	{
-		if (id >= memo.m_Pass.size())
-		{
-			memo.m_Pass.resize(std::max<size_t>(id + 1, static_cast<size_t>(CProvince::GetGameProvinceSlotCount())), 0u);
-			memo.m_Approached.resize(memo.m_Pass.size(), 0);
-		}
-		memo.m_Pass[id] = memo.m_Current;
-		memo.m_Approached[id] = approached ? 1 : 0;
-	}
-	return approached;
+	return !m_AirApproaching.IsEmpty();
 }
 
 // Readiness: groups joining another are set aside, groups at a threatened base stand by
