@@ -800,6 +800,9 @@ def main():
     # the middle of the map (the combat view, the orders views), whose counters and names
     # would show through the see-through middle.
     write('data/gfx/interface/window_box_opaque.tga', tile_box(32, 64, [(40, 56, 80)], 8, 255))
+    # The buttons' two-frame box (up, down) made opaque as well, for the event windows'
+    # option buttons ("GFX_event_option_box"), which nothing behind should show through.
+    write('data/gfx/interface/button_box_opaque.tga', tile_box(32, 64, [(40, 56, 80), (96, 72, 32)], 8, 255))
     # The box behind the tooltips' texts (interface/core.gfx, "GFX_tooltip_box").
     write('data/gfx/interface/tooltip_box.tga', tooltip_box(16, (20, 24, 32), (176, 160, 112)))
     # The playing screen's menu bar: the small buttons of the map modes and the tools,
@@ -894,7 +897,8 @@ def unit_panel_pictures():
     the strength and organisation bars (frame n + 1 filled to n percent, 128 frames of
     64 x 4, those past 100 full), the six activity marks, the leader types and ranks
     (16 x 16 frames), the pride star (frame 3 lit, frames 1 and 4 clear), a block's label strip, the rows' small buttons (up, down, over, disable), the command buttons' box and the empty
-    portrait (24 x 32), also the placeholder of a leader without a picture of his own."""
+    portrait (24 x 32), also the placeholder of a leader without a picture of his own, and
+    the sample leaders' portraits."""
     write('data/gfx/interface/unitpanel_strength.tga', progress_sheet(64, 4, 128, (72, 176, 72), (32, 32, 36)))
     write('data/gfx/interface/unitpanel_organisation.tga', progress_sheet(64, 4, 128, (72, 128, 216), (32, 32, 36)))
     write('data/gfx/interface/unitpanel_activity.tga',
@@ -919,6 +923,39 @@ def unit_panel_pictures():
     empty = framed(24, 32, (56, 60, 72), (144, 144, 152))
     write('data/gfx/interface/empty_position.tga', empty)
     write('data/gfx/pictures/portraits/empty_position.tga', empty)
+    # The sample leaders' own portraits (history/leaders: "picture").
+    write('data/gfx/pictures/portraits/ger_aldwin.tga',
+          portrait(24, 32, (56, 60, 72), (88, 96, 80), (216, 176, 144), (72, 76, 64)))
+
+
+def portrait(width, height, ground, uniform, skin, hair):
+    """A leader's portrait in the empty portrait's size: head and shoulders on a plain
+    ground in the frame of the empty portrait, the collar in the uniform's colour."""
+    cx = (width - 1) / 2.0
+    pixels = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            edge = x < 2 or y < 2 or x >= width - 2 or y >= height - 2
+            head = ((x - cx) / 5.0) ** 2 + ((y - 12.0) / 6.5) ** 2 <= 1.0
+            cap = head and y < 9
+            shoulders = y >= 21 and abs(x - cx) <= 4 + (y - 21) * 1.2
+            collar = shoulders and y < 24 and abs(x - cx) <= 3
+            if edge:
+                colour = (144, 144, 152)
+            elif cap:
+                colour = hair
+            elif head:
+                colour = skin
+            elif collar:
+                colour = tuple(min(255, c + 48) for c in uniform)
+            elif shoulders:
+                colour = uniform
+            else:
+                colour = ground
+            row.append((255,) + colour)
+        pixels.append(row)
+    return tga(width, height, pixels)
 
 
 def subunit_pictures():

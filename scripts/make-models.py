@@ -416,9 +416,28 @@ def avatar_models():
         'rank': ('Badge', (0.9, 0.75, 0.2), 'rank_gold.tga',
                  [((0.0, 0.0, 0.0), (1.2, 0.3, 0.3)), ((0.0, 0.0, 0.0), (0.3, 1.2, 0.3)), ((0.0, 0.0, 0.1), (0.8, 0.8, 0.1))]),
     }
+    # The figures of the kinds that are no foot soldiers, facing along z as the soldier
+    # does: a tank (hull, tracks, turret, barrel), a ship (hull, bridge, funnel, mast) and
+    # an aeroplane (fuselage, wings, tail plane, fin).
+    models.update({
+        'tank': ('Armour', (0.35, 0.4, 0.25), 'tank_olive.tga',
+                 [((0.0, 0.35, 0.0), (1.1, 0.4, 2.0)), ((-0.6, 0.2, 0.0), (0.25, 0.4, 2.1)),
+                  ((0.6, 0.2, 0.0), (0.25, 0.4, 2.1)), ((0.0, 0.75, -0.1), (0.75, 0.35, 0.9)),
+                  ((0.0, 0.78, 0.75), (0.12, 0.12, 1.0))]),
+        'ship': ('Hull', (0.45, 0.47, 0.5), 'ship_grey.tga',
+                 [((0.0, 0.2, 0.0), (0.8, 0.4, 3.0)), ((0.0, 0.45, 1.6), (0.5, 0.3, 0.4)),
+                  ((0.0, 0.65, 0.3), (0.5, 0.5, 0.7)), ((0.0, 0.85, -0.5), (0.25, 0.6, 0.25)),
+                  ((0.0, 1.1, 0.3), (0.06, 0.9, 0.06))]),
+        'plane': ('Airframe', (0.5, 0.52, 0.55), 'plane_grey.tga',
+                  [((0.0, 1.0, 0.0), (0.3, 0.3, 2.0)), ((0.0, 1.0, 0.2), (2.4, 0.06, 0.5)),
+                   ((0.0, 1.05, -0.85), (0.8, 0.05, 0.3)), ((0.0, 1.25, -0.85), (0.05, 0.35, 0.3))]),
+    })
     for name, (material, colour, texture, parts) in models.items():
         write(os.path.join(ANIMS, name + '.x'), rigid(name.capitalize(), material, colour, texture, parts))
     write(os.path.join(ANIMS, 'gun_metal.tga'), tga(16, 16, (255, 64, 64, 72)))
+    write(os.path.join(ANIMS, 'tank_olive.tga'), tga(16, 16, (255, 88, 100, 60)))
+    write(os.path.join(ANIMS, 'ship_grey.tga'), tga(16, 16, (255, 112, 118, 126)))
+    write(os.path.join(ANIMS, 'plane_grey.tga'), tga(16, 16, (255, 128, 132, 140)))
     write(os.path.join(ANIMS, 'helmet.tga'), tga(16, 16, (255, 76, 90, 64)))
     write(os.path.join(ANIMS, 'rank_gold.tga'), tga(16, 16, (255, 230, 190, 50)))
 

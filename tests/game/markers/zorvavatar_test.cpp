@@ -26,7 +26,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -129,6 +134,38 @@ TEST_F(UnitAvatars, PartsAreMadeHiddenAndTheBadgeFollowsTheRank)
 	// Every part made in a group goes with the avatar.
 	EXPECT_TRUE(m_Models.GetObjects().empty());
 	EXPECT_TRUE(m_Counters.GetObjects().empty());
+}
+
+TEST_F(UnitAvatars, EverySpriteKindOfTheSampleUnitsHasAFigureOfItsOwn)
+{
+	// The kinds the units folder names; a kind without a "Generic" figure would fall back
+	// to the infantry with an error line on every start.
+	std::set<std::string> kinds;
+	const std::regex sprite("\\bsprite = ([A-Za-z_]+)");
+	for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(ZORV_DATA) / "units"))
+	{
+		if (file.path().extension() != ".txt")
+			continue;
+		std::ifstream in(file.path(), std::ios::binary);
+		const std::string text((std::istreambuf_iterator<char>(in)), {});
+		for (std::sregex_iterator at(text.begin(), text.end(), sprite), end; at != end; ++at)
+			kinds.insert((*at)[1].str());
+	}
+	ASSERT_GT(kinds.size(), 20u);
+	for (const std::string& kind : kinds)
+	{
+		SCOPED_TRACE(kind);
+		const std::string name = "Generic" + kind;
+		auto avatar = Make(name.c_str());
+		ASSERT_NE(avatar->GetModel(), nullptr) << "no figure loaded";
+		EXPECT_EQ(TypeName(avatar->GetModel()), CString(name.c_str()));
+		const auto* visible = dynamic_cast<const C3dVisibleObject*>(avatar->GetModel());
+		ASSERT_NE(visible, nullptr);
+		const auto* type = dynamic_cast<const CEmfxActorType*>(visible->Get3dType());
+		ASSERT_NE(type, nullptr);
+		ASSERT_FALSE(type->GetSubMeshes().empty());
+		EXPECT_GE(type->GetSubMeshes().front()->textures[0], 0) << "the figure's texture did not load";
+	}
 }
 
 TEST_F(UnitAvatars, CounterTextsOrdersStatesAndArrowsReachBothCounters)

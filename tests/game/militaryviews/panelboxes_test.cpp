@@ -1,7 +1,10 @@
 // The unit panels' windows, the windows they open, the order-of-battle browser, the
-// province view, the message log and the pop-ups stand on the opaque box: their texts and
-// rows would otherwise stand over the map (and pop-ups over each other), which showed
-// through the see-through middle of the plain window box.
+// province view, the message log with its settings, the pop-ups, the date picker, the chat
+// and the lost-player window stand on the opaque box, and so do the event windows' option
+// buttons: their texts and rows would otherwise stand over the map (and pop-ups over each
+// other), which showed through the see-through middle of the plain window box.
+#include "graphics/d3dxtexture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -43,6 +47,10 @@ TEST(PanelBoxes, TheUnitPanelsWindowsStandOnTheOpaqueBox)
 	    {"popups.gui", "DefaultDialog", "defaultdialog_bg"},
 	    {"popups.gui", "DefaultPopup", "defaultpopup_bg"},
 	    {"popups.gui", "CombatStartPopup", "combatstartpopup_bg"},
+	    {"ingame.gui", "MessageSettingWindow", "msgsetting_bg"},
+	    {"ingame.gui", "chat_window", "chat_bg"},
+	    {"ingame.gui", "player_lost_window", "player_lost_bg"},
+	    {"datewidget.gui", "datewidget", "datewidget_bg"},
 	};
 	for (const auto& c : cases)
 	{
@@ -57,4 +65,27 @@ TEST(PanelBoxes, TheUnitPanelsWindowsStandOnTheOpaqueBox)
 		ASSERT_TRUE(std::regex_search(text, sprite, gadget)) << c.background;
 		EXPECT_EQ(sprite[1].str(), "GFX_window_bg_opaque") << c.window;
 	}
+}
+
+TEST(PanelBoxes, TheEventOptionButtonsStandOnAnOpaqueBox)
+{
+	const std::string text = ReadInterfaceFile("events.gfx");
+	std::smatch file;
+	const std::regex sprite("name = \"GFX_event_option_box\"\\s*\\n\\s*textureFile = \"([^\"]+)\"");
+	ASSERT_TRUE(std::regex_search(text, file, sprite));
+	EXPECT_EQ(file[1].str(), "gfx/interface/button_box_opaque.tga");
+	// Both frames (up, down) of the picture are opaque inside their border.
+	std::vector<uint8_t> bytes;
+	ASSERT_TRUE(ReadWholeFile(CString((std::filesystem::path(ZORV_DATA) / file[1].str()).string().c_str()), bytes));
+	SImage image;
+	CString reason;
+	ASSERT_TRUE(DecodeImage(bytes, image, reason)) << reason.GetCharPtr();
+	const int width = static_cast<int>(image.info.width);
+	const int height = static_cast<int>(image.info.height);
+	for (int frame = 0; frame < 2; ++frame)
+		for (const int y : {height / 4, height / 2})
+		{
+			const int x = frame * width / 2 + width / 4;
+			EXPECT_EQ(image.levels[0][static_cast<size_t>(y * width + x)] >> 24, 255u) << frame << " " << y;
+		}
 }
