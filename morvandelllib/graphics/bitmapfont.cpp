@@ -1354,6 +1354,13 @@ void CBitmapFont::Keep(const void* vertices, uint32_t triangles)
 {
 	SKeptLayout& kept = *m_pKeeping;
 	const size_t bytes = size_t(triangles) * 3 * sizeof(SVertex);
+	if (bytes > kept.vertices.capacity())
+	{
+		// Room by whole runs of glyphs, so that a text that grows by a character or two
+		// (a date, a count) draws into the room it has.
+		constexpr size_t run = KEPT_GLYPH_RUN * 6 * sizeof(SVertex);
+		kept.vertices.reserve((std::max(bytes, kept.vertices.capacity() * 2) + run - 1) / run * run);
+	}
 	kept.vertices.resize(bytes);
 	if (bytes)
 		std::memcpy(kept.vertices.data(), vertices, bytes);

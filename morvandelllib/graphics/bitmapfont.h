@@ -186,6 +186,8 @@ public:
 	static constexpr int MAX_TEXT = 2047;
 	static constexpr int MAX_BREAKS = 55;
 	static constexpr int MAX_PENDING_GLYPHS = 193;
+	// A kept text's vertices take room for whole runs of this many glyphs.
+	static constexpr size_t KEPT_GLYPH_RUN = 16;
 	// The box width of a text given none.
 	static constexpr int DEFAULT_BOX_WIDTH = 320;
 	static constexpr int FLAG_WIDTH = 24;

@@ -77,6 +77,16 @@ bool DistributionSettingIsLocalPlayer(const CCountry& country)
 
 // Base --------------------------------------------------------------------------------------
 
+CString CDistributionSetting::GetName() const
+{
+	return PlayerText::Localise(GetNameKey());
+}
+
+void CDistributionSetting::WriteName(CString& out) const
+{
+	CLocalisedText(GetNameKey()).FormatInto(CSettings::GetTextSettings(), out);
+}
+
 CString CDistributionSetting::FormatNeedText() const
 {
 	return PlayerText::Localise("SLIDER_NEED") + CString(GetNeeded(), 2);
@@ -169,9 +179,10 @@ CString CDistributeConsumerGoods::GetTooltip(const CFixedPoint64& percentage) co
 	return text;
 }
 
-CString CDistributeConsumerGoods::GetName() const
+const CString& CDistributeConsumerGoods::GetNameKey() const
 {
-	return PlayerText::Localise("DISTRIBUTE_CONSUMER_GOODS");
+	static const CString key("DISTRIBUTE_CONSUMER_GOODS");
+	return key;
 }
 
 // Production --------------------------------------------------------------------------------
@@ -203,9 +214,10 @@ CString CDistributeProduction::GetTooltip(const CFixedPoint64& percentage) const
 	return text.Format(CSettings::GetTextSettings());
 }
 
-CString CDistributeProduction::GetName() const
+const CString& CDistributeProduction::GetNameKey() const
 {
-	return PlayerText::Localise("DISTRIBUTE_PRODUCTION");
+	static const CString key("DISTRIBUTE_PRODUCTION");
+	return key;
 }
 
 // Supply ------------------------------------------------------------------------------------
@@ -305,9 +317,10 @@ CString CDistributeSupply::GetTooltip(const CFixedPoint64& percentage) const
 	return text;
 }
 
-CString CDistributeSupply::GetName() const
+const CString& CDistributeSupply::GetNameKey() const
 {
-	return PlayerText::Localise("DISTRIBUTE_SUPPLY");
+	static const CString key("DISTRIBUTE_SUPPLY");
+	return key;
 }
 
 // Reinforcement and upgrade -------------------------------------------------------------------
@@ -443,9 +456,10 @@ CString CDistributeReinforcement::GetTooltip(const CFixedPoint64& percentage) co
 	return tooltip;
 }
 
-CString CDistributeReinforcement::GetName() const
+const CString& CDistributeReinforcement::GetNameKey() const
 {
-	return PlayerText::Localise("DISTRIBUTE_REINFORCE");
+	static const CString key("DISTRIBUTE_REINFORCE");
+	return key;
 }
 
 void CDistributeUpgrade::Apply(const CFixedPoint64& total)
@@ -551,9 +565,10 @@ CString CDistributeUpgrade::GetTooltip(const CFixedPoint64& percentage) const
 	return tooltip + PlayerText::Localise("DCG_UPGRADE_OK");
 }
 
-CString CDistributeUpgrade::GetName() const
+const CString& CDistributeUpgrade::GetNameKey() const
 {
-	return PlayerText::Localise("DISTRIBUTE_UPGRADE");
+	static const CString key("DISTRIBUTE_UPGRADE");
+	return key;
 }
 
 // Officers ----------------------------------------------------------------------------------
@@ -610,9 +625,10 @@ CString CDistributeNCO::GetTooltip(const CFixedPoint64& percentage) const
 	return text;
 }
 
-CString CDistributeNCO::GetName() const
+const CString& CDistributeNCO::GetNameKey() const
 {
-	return PlayerText::Localise("DISTRIBUTE_NCO");
+	static const CString key("DISTRIBUTE_NCO");
+	return key;
 }
 
 // Diplomacy ---------------------------------------------------------------------------------
@@ -653,9 +669,10 @@ CString CDistributeDiplomacy::GetTooltip(const CFixedPoint64& percentage) const
 	return text.Format(CSettings::GetTextSettings());
 }
 
-CString CDistributeDiplomacy::GetName() const
+const CString& CDistributeDiplomacy::GetNameKey() const
 {
-	return PlayerText::Localise("DISTRIBUTE_DIPLOMACY");
+	static const CString key("DISTRIBUTE_DIPLOMACY");
+	return key;
 }
 
 // Espionage ---------------------------------------------------------------------------------
@@ -727,9 +744,10 @@ CString CDistributeEspionage::GetTooltip(const CFixedPoint64& percentage) const
 	return text.Format(CSettings::GetTextSettings());
 }
 
-CString CDistributeEspionage::GetName() const
+const CString& CDistributeEspionage::GetNameKey() const
 {
-	return PlayerText::Localise("DISTRIBUTE_ESPIONAGE");
+	static const CString key("DISTRIBUTE_ESPIONAGE");
+	return key;
 }
 
 // Research ----------------------------------------------------------------------------------
@@ -847,7 +865,8 @@ CString CDistributeResearch::GetTooltip(const CFixedPoint64& percentage) const
 	return text.Format(CSettings::GetTextSettings());
 }
 
-CString CDistributeResearch::GetName() const
+const CString& CDistributeResearch::GetNameKey() const
 {
-	return PlayerText::Localise("DISTRIBUTE_RESEARCH");
+	static const CString key("DISTRIBUTE_RESEARCH");
+	return key;
 }

@@ -53,8 +53,12 @@ public:
 	// The need in the pool's unit.
 	virtual CFixedPoint64 GetNeeded() const { return CFixedPoint64(); }
 	virtual CString GetTooltip(const CFixedPoint64& percentage) const = 0;
-	// The localised name.
-	virtual CString GetName() const = 0;
+	// The localisation key of the name.
+	virtual const CString& GetNameKey() const = 0;
+	// The localised name; written over out, in the room out already holds where it is
+	// enough.
+	CString GetName() const;
+	void WriteName(CString& out) const;
 
 	const CFixedPoint64& GetPercentage() const { return m_Value; }
 	const CFixedPoint64& GetValue() const { return m_Value; }
@@ -132,7 +136,7 @@ public:
 	// Total IC x max(0, demand + the "dissent" modifier).
 	CFixedPoint64 GetNeeded() const override;
 	CString GetTooltip(const CFixedPoint64& percentage) const override;
-	CString GetName() const override;
+	const CString& GetNameKey() const override;
 
 	// The day's money: base IC (0 when negative) x "IC_TO_MONEY" x (1 + the money
 	// modifier); the share does not enter it.
@@ -156,7 +160,7 @@ public:
 	CString GetNeedColour(const CFixedPoint64& percentage) const override { return FormatICNeedColour(percentage); }
 	CFixedPoint64 GetNeeded() const override { return m_Need; }
 	CString GetTooltip(const CFixedPoint64& percentage) const override;
-	CString GetName() const override;
+	const CString& GetNameKey() const override;
 	// The need: the daily costs of the queued constructions.
 	void UpdateNeed();
 	const CFixedPoint64& GetUsedIC() const { return m_Used; }
@@ -198,7 +202,7 @@ public:
 	CString GetNeedColour(const CFixedPoint64& percentage) const override { return FormatICNeedColour(percentage); }
 	CFixedPoint64 GetNeeded() const override;
 	CString GetTooltip(const CFixedPoint64& percentage) const override;
-	CString GetName() const override;
+	const CString& GetNameKey() const override;
 	// total x p x "IC_TO_SUPPLIES" x (1 + technology + modifier), in 64 bits, saturated at
 	// 99999.000 either way.
 	CFixedPoint64 GetSuppliesProduced(const CFixedPoint64& percentage, const CFixedPoint64& total) const;
@@ -221,7 +225,7 @@ public:
 	// The IC the last run's refills asked for.
 	CFixedPoint64 GetNeeded() const override { return CFixedPoint64(m_ICNeeded); }
 	CString GetTooltip(const CFixedPoint64& percentage) const override;
-	CString GetName() const override;
+	const CString& GetNameKey() const override;
 	// The need in thousandths, as the run summed it.
 	const CFixedPoint& GetICNeeded() const { return m_ICNeeded; }
 	// The last run's manpower: what the missing strength needs, and what was used.
@@ -272,7 +276,7 @@ public:
 	// The IC the last run's upgrade steps cost.
 	CFixedPoint64 GetNeeded() const override { return CFixedPoint64(m_ICNeeded); }
 	CString GetTooltip(const CFixedPoint64& percentage) const override;
-	CString GetName() const override;
+	const CString& GetNameKey() const override;
 	// The need in thousandths, as the run summed it.
 	const CFixedPoint& GetICNeeded() const { return m_ICNeeded; }
 	// The sub-units with a component below the country's level on the last run.
@@ -316,7 +320,7 @@ public:
 	CString GetNeedText() const override { return CString(); }
 	CString GetNeedColour(const CFixedPoint64&) const override { return CString(); }
 	CString GetTooltip(const CFixedPoint64& percentage) const override;
-	CString GetName() const override;
+	const CString& GetNameKey() const override;
 	// The officers a day at a percentage, in thousandths.
 	CFixedPoint GetDailyOfficers(const CFixedPoint64& percentage) const;
 };
@@ -333,7 +337,7 @@ public:
 	// The influence upkeep over "LEADERSHIP_TO_DIPLOMACY", in leadership.
 	CFixedPoint64 GetNeeded() const override;
 	CString GetTooltip(const CFixedPoint64& percentage) const override;
-	CString GetName() const override;
+	const CString& GetNameKey() const override;
 	// The influence a day at a percentage of the last run's leadership.
 	CFixedPoint GetDailyInfluence(const CFixedPoint64& percentage) const;
 };
@@ -348,7 +352,7 @@ public:
 	CString GetNeedText() const override { return CString(); }
 	CString GetNeedColour(const CFixedPoint64&) const override { return CString(); }
 	CString GetTooltip(const CFixedPoint64& percentage) const override;
-	CString GetName() const override;
+	const CString& GetNameKey() const override;
 	// The round-robin cursor of a priority 1 to 3 (a country index, 1 at the start).
 	int GetCursor(int priority) const { return priority >= 1 && priority <= 3 ? m_Cursors[static_cast<size_t>(priority - 1)] : 0; }
 	// A saved cursor back (below 1: the first country).
@@ -382,7 +386,7 @@ public:
 	// The number of technologies being researched.
 	CFixedPoint64 GetNeeded() const override;
 	CString GetTooltip(const CFixedPoint64& percentage) const override;
-	CString GetName() const override;
+	const CString& GetNameKey() const override;
 
 private:
 	// The message of a level gained (the local player's country only).

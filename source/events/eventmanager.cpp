@@ -354,93 +354,91 @@ void CEventManager::CCandidatesBlock::ReadToken(CReader& reader, int key)
 namespace
 {
 // The fields a command's scope carries, and so what tells one firing from another.
-bool IsSameFiring(const CEventScope& a, const CEventScope& b)
+template <class TEntry>
+bool IsSameFiring(const TEntry& entry, const CEventScope& scope)
 {
-	return a._Country == b._Country && a._nProvince == b._nProvince && a._FromCountry == b._FromCountry &&
-	       a._nFromProvince == b._nFromProvince && a._RebelFaction == b._RebelFaction && a._nSeed == b._nSeed;
+	return entry.m_ScopeCountry == scope._Country && entry.m_Province == scope._nProvince &&
+	       entry.m_FromCountry == scope._FromCountry && entry.m_FromProvince == scope._nFromProvince &&
+	       entry.m_RebelFaction == scope._RebelFaction && entry.m_Seed == scope._nSeed;
 }
 }  // namespace
 
 void CEventManager::AddUnanswered(const CEvent& event, const CEventScope& scope, int firedHour, int countryIndex)
 {
-	const int index = countryIndex;
-	if (index <= 0)
+	if (countryIndex <= 0)
 		return;
-	if (static_cast<size_t>(index) >= m_Unanswered.size())
-		m_Unanswered.resize(static_cast<size_t>(index) + 1);
-	SUnanswered entry;
+	if (m_Unanswered.capacity() == 0)
+		m_Unanswered.reserve(UNANSWERED_ROOM);
+	SUnanswered& entry = m_Unanswered.emplace_back();
 	entry.m_pEvent = &event;
-	entry.m_Scope = scope;
-	entry.m_Scope._pThis = nullptr;
+	entry.m_CountryIndex = countryIndex;
 	entry.m_FiredHour = firedHour;
-	m_Unanswered[static_cast<size_t>(index)].push_back(entry);
+	entry.m_ScopeCountry = scope._Country;
+	entry.m_FromCountry = scope._FromCountry;
+	entry.m_RebelFaction = scope._RebelFaction;
+	entry.m_Province = scope._nProvince;
+	entry.m_FromProvince = scope._nFromProvince;
+	entry.m_Seed = scope._nSeed;
 }
 
-int CEventManager::FindUnansweredSlot(const std::vector<SUnanswered>& list, const CEvent& event,
-                                      const CEventScope& scope) const
+int CEventManager::FindUnansweredSlot(const CEvent& event, const CEventScope& scope) const
 {
-	for (size_t slot = 0; slot < list.size(); ++slot)
-		if (list[slot].m_pEvent == &event && IsSameFiring(list[slot].m_Scope, scope))
-			return static_cast<int>(slot);
-	return -1;
+	int found = -1;
+	for (size_t slot = 0; slot < m_Unanswered.size(); ++slot)
+	{
+		const SUnanswered& entry = m_Unanswered[slot];
+		if (entry.m_pEvent == &event && IsSameFiring(entry, scope) &&
+		    (found < 0 || entry.m_CountryIndex < m_Unanswered[static_cast<size_t>(found)].m_CountryIndex))
+			found = static_cast<int>(slot);
+	}
+	return found;
 }
 
 CCountryTag CEventManager::FindUnanswered(const CEvent& event, const CEventScope& scope) const
 {
 	// The country it fired for may since have lost the province a province scope names:
-	// the lists are searched whole (they are short).
-	for (size_t index = 1; index < m_Unanswered.size(); ++index)
-		if (FindUnansweredSlot(m_Unanswered[index], event, scope) >= 0)
-			return CCountryDataBase::GetInstance().GetTag(static_cast<int>(index));
-	return CCountryTag();
+	// the list is searched whole (it is short).
+	const int slot = FindUnansweredSlot(event, scope);
+	if (slot < 0)
+		return CCountryTag();
+	return CCountryDataBase::GetInstance().GetTag(m_Unanswered[static_cast<size_t>(slot)].m_CountryIndex);
 }
 
 bool CEventManager::TakeUnanswered(const CEvent& event, const CEventScope& scope)
 {
-	for (size_t index = 1; index < m_Unanswered.size(); ++index)
-	{
-		std::vector<SUnanswered>& list = m_Unanswered[index];
-		const int slot = FindUnansweredSlot(list, event, scope);
-		if (slot >= 0)
-		{
-			list.erase(list.begin() + slot);
-			return true;
-		}
-	}
-	return false;
+	const int slot = FindUnansweredSlot(event, scope);
+	if (slot < 0)
+		return false;
+	m_Unanswered.erase(m_Unanswered.begin() + slot);
+	return true;
 }
 
 void CEventManager::DropExpiredUnanswered(int hourCount)
 {
-	for (std::vector<SUnanswered>& list : m_Unanswered)
-		list.erase(std::remove_if(list.begin(), list.end(),
-		                          [hourCount](const SUnanswered& entry) {
-			                          CKyvDate expiry(entry.m_FiredHour);
-			                          expiry.AddMonths(UNANSWERED_MONTHS);
-			                          return hourCount > expiry.GetHourCount();
-		                          }),
-		           list.end());
+	m_Unanswered.erase(std::remove_if(m_Unanswered.begin(), m_Unanswered.end(),
+	                                  [hourCount](const SUnanswered& entry) {
+		                                  CKyvDate expiry(entry.m_FiredHour);
+		                                  expiry.AddMonths(UNANSWERED_MONTHS);
+		                                  return hourCount > expiry.GetHourCount();
+	                                  }),
+	                   m_Unanswered.end());
 }
 
 int CEventManager::GetUnansweredCount(int countryIndex) const
 {
-	if (countryIndex < 0 || countryIndex >= static_cast<int>(m_Unanswered.size()))
-		return 0;
-	return static_cast<int>(m_Unanswered[static_cast<size_t>(countryIndex)].size());
+	return static_cast<int>(std::count_if(m_Unanswered.begin(), m_Unanswered.end(), [countryIndex](const SUnanswered& entry) {
+		return entry.m_CountryIndex == countryIndex;
+	}));
 }
 
 bool CEventManager::HasUnanswered() const
 {
-	for (const std::vector<SUnanswered>& list : m_Unanswered)
-		if (!list.empty())
-			return true;
-	return false;
+	return !m_Unanswered.empty();
 }
 
 void CEventManager::ClearUnanswered()
 {
-	for (std::vector<SUnanswered>& list : m_Unanswered)
-		list.clear();
+	m_Unanswered.clear();
 }
 
 void CEventManager::CUnansweredEntry::Write(CWriter& writer) const
@@ -476,14 +474,25 @@ void CEventManager::CUnansweredEntry::ReadToken(CReader& reader, int key)
 
 void CEventManager::CUnansweredBlock::Write(CWriter& writer) const
 {
-	for (size_t index = 1; index < m_Manager.m_Unanswered.size(); ++index)
-		for (const SUnanswered& entry : m_Manager.m_Unanswered[index])
+	// By country index, each country's in firing order.
+	int lastCountry = 0;
+	for (const SUnanswered& entry : m_Manager.m_Unanswered)
+		lastCountry = std::max(lastCountry, entry.m_CountryIndex);
+	for (int index = 1; index <= lastCountry; ++index)
+		for (const SUnanswered& entry : m_Manager.m_Unanswered)
 		{
+			if (entry.m_CountryIndex != index)
+				continue;
 			CUnansweredEntry written;
-			written.m_Country = CCountryDataBase::GetInstance().GetTag(static_cast<int>(index));
+			written.m_Country = CCountryDataBase::GetInstance().GetTag(index);
 			written.m_Event = entry.m_pEvent->GetNumber();
 			written.m_FiredHour = entry.m_FiredHour;
-			written.m_Scope = entry.m_Scope;
+			written.m_Scope._Country = entry.m_ScopeCountry;
+			written.m_Scope._FromCountry = entry.m_FromCountry;
+			written.m_Scope._RebelFaction = entry.m_RebelFaction;
+			written.m_Scope._nProvince = entry.m_Province;
+			written.m_Scope._nFromProvince = entry.m_FromProvince;
+			written.m_Scope._nSeed = entry.m_Seed;
 			writer.WriteKeyedObject(GetOrAddKeywordId("fired"), written);
 		}
 }

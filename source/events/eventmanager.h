@@ -132,13 +132,24 @@ private:
 		int m_Country = -1;
 	};
 
-	// One firing waiting for its answer.
+	// One firing waiting for its answer: the scope fields a command carries (what tells
+	// one firing from another, and what a save keeps of the scope), not the whole scope
+	// with its random generator's state.
 	struct SUnanswered
 	{
 		const CEvent* m_pEvent = nullptr;
-		CEventScope m_Scope{0};
+		int m_CountryIndex = 0;   // the country it fired for
 		int m_FiredHour = 0;
+		CCountryTag m_ScopeCountry;
+		CCountryTag m_FromCountry;
+		CID m_RebelFaction;
+		int32_t m_Province = 0;
+		int32_t m_FromProvince = 0;
+		int32_t m_Seed = 0;
 	};
+	// The room the list takes at its first firing, so that the firings of months fit
+	// without its growing.
+	static constexpr size_t UNANSWERED_ROOM = 256;
 	class CUnansweredBlock : public CPersistent
 	{
 	public:
@@ -164,8 +175,9 @@ private:
 	// Keeps the firing on the list of the country it fired for; no country (index 0) is
 	// nobody's to answer.
 	void AddUnanswered(const CEvent& event, const CEventScope& scope, int firedHour, int countryIndex);
-	// The firing's slot in its country's list, or -1.
-	int FindUnansweredSlot(const std::vector<SUnanswered>& list, const CEvent& event, const CEventScope& scope) const;
+	// The slot of that firing in the list: of the lowest country index that has it, the
+	// first fired; -1 when none.
+	int FindUnansweredSlot(const CEvent& event, const CEventScope& scope) const;
 
 	CList<CEvent*> m_CountryEvents;   // owned, in loading order
 	CList<CEvent*> m_ProvinceEvents;  // owned, in loading order
@@ -175,8 +187,9 @@ private:
 	std::function<int32_t()> m_AISeedSource;
 	CFireObserver m_FireObserver;
 	CCandidatesBlock m_CandidatesBlock{*this};
-	// Per country index, in firing order.
-	std::vector<std::vector<SUnanswered>> m_Unanswered;
+	// Every country's, in firing order, in one list that keeps its room: a firing answered
+	// or expired leaves its slot to the next.
+	std::vector<SUnanswered> m_Unanswered;
 	CUnansweredBlock m_UnansweredBlock{*this};
 	int m_DailyRuns = 0;
 	int m_MonthlyRuns = 0;

@@ -809,7 +809,11 @@ void CAlertManager::BuildListText(int index, CCountry* country)
 			static const CString key("POSSIBLE_WASTED");
 			CLocalisedText& line = KeptText(key);
 			line.AddStringArgument(CString("IC"), CString(waste.waste, 2));
-			line.AddStringArgument(CString("NAME"), setting != nullptr ? setting->GetName() : CString());
+			if (setting != nullptr)
+				setting->WriteName(m_NameText);
+			else
+				m_NameText = CString();
+			line.AddStringArgument(CString("NAME"), m_NameText);
 			AppendKeptLine();
 		}
 		break;

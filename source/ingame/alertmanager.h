@@ -223,6 +223,8 @@ private:
 	std::vector<int> m_Provinces;
 	CString m_ListText;
 	CString m_LineText;
+	// A slider's name for a line, written in its kept room.
+	CString m_NameText;
 	// One text object for the list texts and their lines: its argument records keep their
 	// room, so that a list made again allocates only where a text outgrows the last.
 	std::optional<CLocalisedText> m_KeptText;

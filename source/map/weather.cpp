@@ -545,6 +545,14 @@ void CWeatherManager::Init(const CMap& map)
 		m_Values[static_cast<size_t>(key)] = WeatherDefine(static_cast<CDefines::EWeather>(key));
 	m_Marks.assign(static_cast<size_t>(map.GetProvinceCount()), nullptr);
 	m_Initialised = true;
+	// Every front the zones may have at once made now, with its lists' room: the hours
+	// that start fronts take one that waits and allocate nothing.
+	const size_t limit = map.GetLowPressureZones().size() *
+	                     static_cast<size_t>(std::max(0, GetValue(CDefines::MAXFROMEACHPRESSURE).GetRaw() / 1000));
+	m_Fronts.reserve(limit);
+	m_SpareFronts.reserve(limit);
+	while (m_Fronts.size() + m_SpareFronts.size() < limit)
+		m_SpareFronts.push_back(std::make_unique<CWeatherFront>());
 }
 
 CWeatherFront* CWeatherManager::GetFrontOver(int provinceId) const
