@@ -64,6 +64,9 @@ struct SGarrisonChoice
 	bool blocked = false;
 	const FrontPosition* there = nullptr;
 	int composition = UNKNOWN;
+	// Sent to a post in this walk: no later post takes it again (it would only call the
+	// move off, or send it on, and the first post would ask for it again the next time).
+	bool sent = false;
 };
 thread_local std::vector<SGarrisonChoice> t_GarrisonChoices;
 
@@ -257,9 +260,13 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 	std::vector<SGarrisonChoice>& choices = t_GarrisonChoices;
 	choices.assign(garrisonArmies.size(), SGarrisonChoice());
 	SGarrisonMove move{*us, garrisonArmies, garrisonList, garrisonCount, choices};
+	// Every post's limit first (kept in the record's wanted count): a division on its way
+	// to a post that is not over its limit counts for that post's need, and no other post
+	// of the walk takes it (see PickGarrisonDivision).
 	for (FrontPosition* post : garrisonList)
 	{
 		CProvince* province = post->province;
+		post->wanted = 0;
 		if (province == nullptr)
 			continue;
 		int limit = per;
@@ -268,8 +275,7 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 			++limit;
 			--rest;
 		}
-		const bool threatened = m_ThreatenedProvinces.Contains(province);
-		if (threatened)
+		if (m_ThreatenedProvinces.Contains(province))
 		{
 			m_ApproachingEnemies.RemoveAll();
 			FindApproachingEnemies(province, m_ApproachingEnemies, us->GetTag(), us->GetTag().GetIndex(), true);
@@ -277,9 +283,11 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 				limit += enemy->GetSubUnitCount();
 			m_ApproachingEnemies.RemoveAll();
 		}
-		limit = std::min(limit, cap);
-		moved = ManGarrisonPost(move, *post, limit, threatened) || moved;
+		post->wanted = std::min(limit, cap);
 	}
+	for (FrontPosition* post : garrisonList)
+		if (post->province != nullptr)
+			moved = ManGarrisonPost(move, *post, post->wanted, m_ThreatenedProvinces.Contains(post->province)) || moved;
 	return moved;
 }
 
@@ -371,6 +379,7 @@ bool CAIUnit::ManGarrisonPost(SGarrisonMove& move, FrontPosition& post, int limi
 		}
 		m_pAI->MoveUnit(chosen, province->GetId(), CKyvAI::MOVE_CAREFUL, nullptr);
 		ForgetChoicesAround(move.choices, move.garrisonArmies, best);
+		move.choices[best].sent = true;
 		++post.assigned;
 		++need;
 		++assigned;
@@ -380,9 +389,11 @@ bool CAIUnit::ManGarrisonPost(SGarrisonMove& move, FrontPosition& post, int limi
 }
 
 // The free division of the post's area (not bound for an enemy-held or threatened
-// province) that reaches the post at the lowest cost; a post's last division stays
-// unless that post is over its share, and one leaving a heavier post costs double when
-// its composition is of kind 5. The index past the end when none can go.
+// province, not sent in this walk, not on its way to another post that is not over its
+// limit) that reaches the post at the lowest cost; a post's last division stays unless
+// that post is over its share, and one leaving a heavier post costs double when its
+// composition is of kind 5. A threatened post takes any. The index past the end when none
+// can go.
 size_t CAIUnit::PickGarrisonDivision(SGarrisonMove& move, const FrontPosition& post, int k, float needRatio,
                                      bool threatened)
 {
@@ -392,12 +403,17 @@ size_t CAIUnit::PickGarrisonDivision(SGarrisonMove& move, const FrontPosition& p
 	float bestCost = 10000000.0f;
 	for (size_t at = 0; at < move.choices.size(); ++at)
 	{
-		if (!IsFreeGarrisonDivision(move, at))
+		if (move.choices[at].sent || !IsFreeGarrisonDivision(move, at))
 			continue;
 		ReadGarrisonTarget(move, at);
 		SGarrisonChoice& choice = move.choices[at];
 		CProvince* target = choice.target;
 		if (target == nullptr || target == province || target->GetOwnerArea() != area || choice.blocked)
+			continue;
+		CArmy* division = move.garrisonArmies[at];
+		// On its way to another post that needs it: it stays bound there.
+		if (!threatened && choice.there != nullptr && target != division->GetLocationProvince() &&
+		    choice.there->assigned <= choice.there->wanted)
 			continue;
 		float otherWeight = 0.0f;
 		if (!threatened)
@@ -410,7 +426,6 @@ size_t CAIUnit::PickGarrisonDivision(SGarrisonMove& move, const FrontPosition& p
 				    there->present < 2)
 					continue;
 			}
-		CArmy* division = move.garrisonArmies[at];
 		float cost = static_cast<float>(target->GetDistanceTo(*province));
 		if (otherWeight > post.weight)
 		{

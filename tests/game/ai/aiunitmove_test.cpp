@@ -838,6 +838,34 @@ TEST_F(AIUnitsMoveGarrison, ADivisionSentOffCanTieTheOneBesideItToItsProvince)
 	}
 }
 
+// Post 2 (the heavier) holds two garrison divisions the planner does not command, post 3
+// two free ones; four more stand in 6 (no post): eight over two posts, a share of four
+// each. Post 2 takes one from 3, which keeps its last; post 3, then short, does not call
+// that one back, neither in the same walk nor in the next: a division on its way to a
+// post that is not over its share counts for that post. Without a share to spare the
+// walk after gives no order at all.
+TEST_F(AIUnitsMoveGarrison, ADivisionOnItsWayToAPostIsNotCalledBackByAnother)
+{
+	AddPost(2, 60.0f);
+	AddPost(3, 30.0f);
+	const std::vector<CArmy*> free = Garrison(3, 2);
+	for (int at : {2, 2, 6, 6, 6, 6})
+		m_Garrison.push_back(&Army('G', at, 1));
+	const std::vector<std::string> sent = {Move(*free[0], 2)};
+	EXPECT_TRUE(MoveGarrison());
+	EXPECT_EQ(Lines(), sent);
+	EXPECT_FALSE(MoveGarrison()) << "the next walk calls nothing back";
+	EXPECT_EQ(Lines(), sent);
+	EXPECT_EQ(free[0]->GetAITargetProvince(), 2);
+	EXPECT_EQ(free[1]->GetAITargetProvince(), 0);
+	// Over its share (four more of its own arrive: seven of six), post 2 lets the one on
+	// its way go to 3.
+	for (int i = 0; i < 4; ++i)
+		m_Garrison.push_back(&Army('G', 2, 1));
+	EXPECT_TRUE(MoveGarrison());
+	EXPECT_EQ(free[0]->GetAITargetProvince(), 0) << "called off in 3, where it stands";
+}
+
 TEST_F(AIUnitsMoveGarrison, ThePlayersUncommandedDivisionsHoldAPostInTheLocalPlayersCountry)
 {
 	for (bool localPlayer : {false, true})
