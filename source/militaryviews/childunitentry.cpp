@@ -84,7 +84,13 @@ void CChildUnitEntry::Refresh()
 	CString name = unit->GetShortName(NAME_LENGTH);
 	if (unit->HasLeader() && unit->GetLeader() != nullptr)
 		name += CString(" (") + unit->GetLeader()->GetName() + ")";
-	SetRowText(row, "name", name);
+	// A long name (with its leader) ends in "..." before the row's button; it is measured
+	// only when it changes.
+	if (name != m_ShownName)
+	{
+		SetFittedRowText(row, "name", name);
+		m_ShownName = name;
+	}
 	SetRowText(row, "order", unit->GetOrderInfoText());
 	SetRowText(row, "objective", unit->GetPlanObjectiveText());
 	SetRowFrame(row, "org_bar", CUnitView::GetOrganisationBarFrame(*unit));

@@ -45,6 +45,8 @@ private:
 	void OnSelectPressed();
 
 	mutable SUnitReference m_Unit;
+	// The name the row shows (before it is cut to its box).
+	CString m_ShownName;
 	CButtonObserverGlue<CChildUnitEntry> m_SelectGlue{this, &CChildUnitEntry::OnSelectClicked,
 	                                                  &CChildUnitEntry::OnSelectPressed};
 };

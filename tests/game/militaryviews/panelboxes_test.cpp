@@ -41,6 +41,7 @@ TEST(PanelBoxes, TheUnitPanelsWindowsStandOnTheOpaqueBox)
 	    {"unitbuttons.gui", "sup_buttons_window", "sup_buttons_bg"},
 	    {"reorganisation.gui", "reorg_window", "reorg_window_bg"},
 	    {"subunits.gui", "subunit_entry", "subunit_entry_bg"},
+	    {"unitpanels.gui", "childunit_entry", "childunit_entry_bg"},
 	    {"oobbrowser.gui", "oobbrowser", "oobbrowser_bg"},
 	    {"provinceview.gui", "province_view", "pv_bg"},
 	    {"ingame.gui", "messagelog_window", "messagelog_bg"},

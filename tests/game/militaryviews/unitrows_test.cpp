@@ -18,6 +18,7 @@
 #include "gui/listbox.h"
 #include "gui/positiontype.h"
 #include "gui/textbox.h"
+#include "gui/textobject.h"
 #include "gui/window.h"
 #include "militaryviews/childunitentry.h"
 #include "militaryviews/leaderpanel.h"
@@ -416,6 +417,26 @@ TEST_F(UnitRows, TheBlockOfAttachedUnitsListsThemByLevelCountsThemAndSelectsTheC
 	STooltip tooltip;
 	block.GetTooltip(tooltip, bar);
 	EXPECT_FALSE(tooltip.header.IsEmpty());
+
+	// A long name ends in "..." within its box, before the row's button.
+	CUnit* named = first.GetReference().m_pUnit;
+	const CString oldName = named->GetName();
+	named->SetName(CString("Panzergrenadier-Division Gross"));
+	first.Refresh();
+	const CInstantTextBox* nameBox = first.GetRowWindow()->GetInstantTextBox(CString("name"));
+	ASSERT_NE(nameBox, nullptr);
+	ASSERT_NE(nameBox->GetTextObject(), nullptr);
+	const CString shownName = nameBox->GetText();
+	EXPECT_LE(nameBox->GetTextObject()->MeasureText(shownName), nameBox->GetTextObject()->GetBoxWidth())
+	    << shownName.GetStdString();
+	ASSERT_GE(shownName.GetLength(), 4);
+	EXPECT_EQ(shownName.GetStdString().substr(static_cast<size_t>(shownName.GetLength()) - 3), "...")
+	    << shownName.GetStdString();
+	named->SetName(CString("Kurz"));
+	first.Refresh();
+	EXPECT_EQ(Text(*first.GetRowWindow(), "name").GetStdString().substr(0, 4), "Kurz");
+	named->SetName(oldName);
+	first.Refresh();
 
 	// "select_all_childunits" keeps the selection and adds the whole command of armies.
 	m_pFixture->SelectOnly({m_Armies[0]});
