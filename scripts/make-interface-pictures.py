@@ -800,8 +800,9 @@ def main():
     # the middle of the map (the combat view, the orders views), whose counters and names
     # would show through the see-through middle.
     write('data/gfx/interface/window_box_opaque.tga', tile_box(32, 64, [(40, 56, 80)], 8, 255))
-    # The buttons' two-frame box (up, down) made opaque as well, for the event windows'
-    # option buttons ("GFX_event_option_box"), which nothing behind should show through.
+    # The two-frame box (up, down) made opaque as well, for the event windows' option
+    # buttons ("GFX_event_option_box"), the game menu ("GFX_menu_bg") and the victory
+    # conditions' and modifiers' windows ("GFX_view_bg"), which stand over the map.
     write('data/gfx/interface/button_box_opaque.tga', tile_box(32, 64, [(40, 56, 80), (96, 72, 32)], 8, 255))
     # The box behind the tooltips' texts (interface/core.gfx, "GFX_tooltip_box").
     write('data/gfx/interface/tooltip_box.tga', tooltip_box(16, (20, 24, 32), (176, 160, 112)))

@@ -1,7 +1,7 @@
 // The unit panels' windows, the windows they open, the order-of-battle browser, the
 // province view, the message log with its settings, the pop-ups, the date picker, the chat
 // and the lost-player window stand on the opaque box, and so do the event windows' option
-// buttons: their texts and rows would otherwise stand over the map (and pop-ups over each
+// buttons, the game menu and the victory conditions' and modifiers' windows: their texts and rows would otherwise stand over the map (and pop-ups over each
 // other), which showed through the see-through middle of the plain window box.
 #include "graphics/d3dxtexture.h"
 
@@ -68,16 +68,32 @@ TEST(PanelBoxes, TheUnitPanelsWindowsStandOnTheOpaqueBox)
 	}
 }
 
-TEST(PanelBoxes, TheEventOptionButtonsStandOnAnOpaqueBox)
+TEST(PanelBoxes, TheBoxesOverTheMapAreOpaquePictures)
 {
-	const std::string text = ReadInterfaceFile("events.gfx");
-	std::smatch file;
-	const std::regex sprite("name = \"GFX_event_option_box\"\\s*\\n\\s*textureFile = \"([^\"]+)\"");
-	ASSERT_TRUE(std::regex_search(text, file, sprite));
-	EXPECT_EQ(file[1].str(), "gfx/interface/button_box_opaque.tga");
+	// The event windows' option buttons, the game menu's panels and the victory conditions'
+	// and modifiers' windows: sprite types of their own on the opaque two-frame box.
+	const struct
+	{
+		const char* file;
+		const char* sprite;
+	} cases[] = {
+	    {"events.gfx", "GFX_event_option_box"},
+	    {"ingame.gfx", "GFX_menu_bg"},
+	    {"ingame.gfx", "GFX_view_bg"},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.sprite);
+		const std::string text = ReadInterfaceFile(c.file);
+		std::smatch file;
+		const std::regex sprite("name = \"" + std::string(c.sprite) + "\"\\s*\\n\\s*textureFile = \"([^\"]+)\"");
+		ASSERT_TRUE(std::regex_search(text, file, sprite));
+		EXPECT_EQ(file[1].str(), "gfx/interface/button_box_opaque.tga");
+	}
 	// Both frames (up, down) of the picture are opaque inside their border.
 	std::vector<uint8_t> bytes;
-	ASSERT_TRUE(ReadWholeFile(CString((std::filesystem::path(ZORV_DATA) / file[1].str()).string().c_str()), bytes));
+	const std::filesystem::path picture = std::filesystem::path(ZORV_DATA) / "gfx" / "interface" / "button_box_opaque.tga";
+	ASSERT_TRUE(ReadWholeFile(CString(picture.string().c_str()), bytes));
 	SImage image;
 	CString reason;
 	ASSERT_TRUE(DecodeImage(bytes, image, reason)) << reason.GetCharPtr();
