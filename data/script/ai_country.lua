@@ -1211,32 +1211,92 @@ AIEconomy.QUEUE_DEPTH = 3
 -- keeps the first division of the queue at its head, where the slider pays it first.
 AIEconomy.OFFICER_SURPLUS = 0.1
 
+-- The division the surplus orders when the country's army is gone and the production the
+-- slider pays (productionIC) cannot pay the cheapest regular division's daily cost (a
+-- country of a few IC that lost every division; one with an army left rebuilds it with
+-- regular divisions, which its front needs): militia, two fifths of an infantry
+-- division's daily cost for 60 days where infantry takes 90, for half its officers, so
+-- that officers lead troops again within months (France, its army gone in August of the
+-- sample year, on 5 IC of which its slider paid 2 to 3.5: its infantry division, at 8 IC a
+-- day, came in mid-January). Never part of the unit mix.
+AIEconomy.MILITIA = { name = "militia", branch = "land", types = { "militia_brigade", "militia_brigade" } }
+
+-- Whether the surplus orders militia: the cheapest regular division costs cheapestCost IC
+-- a day (nil where none is allowed), militia militiaCost (nil where the technologies do not
+-- allow it), the slider pays productionIC, and the country has that many land divisions
+-- (divisions; militia only with none).
+function AIEconomy.SurplusTakesMilitia(cheapestCost, militiaCost, productionIC, divisions)
+	return militiaCost ~= nil and divisions <= 0 and
+		(cheapestCost == nil or (productionIC < cheapestCost and militiaCost < cheapestCost))
+end
+
 -- Whether the officers call for another division: officers, the units' need, the cap (the
 -- most of the officer ratio that counts) and the need of the units queued.
 function AIEconomy.OfficersWantDivision(officers, needed, cap, queuedNeed)
 	return cap > 0 and officers > cap * (math.max(needed, 0) + math.max(queuedNeed, 0)) * (1 + AIEconomy.OFFICER_SURPLUS)
 end
 
--- The officers the units of the production queue need once done, and the first land
--- unit of the queue when another unit (not a building) stands before it (else nil).
-local function QueuedOfficers(country)
-	local need, unitAhead, landSeen, behind = 0, false, false, nil
+-- The officers a queued unit leads for the surplus (see AIEconomy.OfficersWantDivision) of
+-- a country whose army is gone: all of its need where the slider (productionIC) pays its
+-- daily cost (cost) in full, so that it is done in its build time once those ahead of it
+-- are, and for the surplus's own militia, which goes to the head of the queue in turn;
+-- else the share the slider pays it today, after the costs of the constructions ahead of
+-- it (ahead). A division the slider pays a third of takes three times its build time:
+-- France's three divisions queued in the summer of the sample year on 2 to 3 IC, at 8 to
+-- 15.5 IC a day, would have come over the next two years, and left its officers at 3.1
+-- times its need. A country with an army left counts every queued unit in full: the
+-- regular divisions the surplus orders each take their manpower at once, and counted by
+-- what the slider pays they would be ordered day after day, until the manpower is gone.
+function AIEconomy.QueuedOfficersLed(officers, cost, ahead, productionIC, militia)
+	if militia or cost <= 0 or cost <= productionIC then
+		return officers
+	end
+	return officers * math.min(math.max(productionIC - ahead, 0), cost) / cost
+end
+
+-- The militia's sub-unit types (made on first use).
+local MILITIA_TYPES = nil
+local function MilitiaTypes()
+	if MILITIA_TYPES == nil then
+		MILITIA_TYPES = {}
+		for _, key in ipairs(AIEconomy.MILITIA.types) do
+			MILITIA_TYPES[#MILITIA_TYPES + 1] = CSubUnitDataBase.GetSubUnit(key) or false
+		end
+	end
+	return MILITIA_TYPES
+end
+
+-- The officers the units of the production queue lead for the surplus (see
+-- AIEconomy.QueuedOfficersLed: all of them while the country has an army), and the
+-- division to put at the head of the queue when another unit (not a building) stands
+-- before it (else nil): the first, and where the army is gone the one of the lowest daily
+-- cost, the soonest done, the first of equals.
+local function QueuedOfficers(country, productionIC, armyGone)
+	local militia = MilitiaTypes()[1]
+	local militiaIndex = militia and militia:GetIndex() or -1
+	local need, unitAhead, ahead, cheapest = 0, false, 0, nil
 	for construction in country:GetConstructions() do
+		local cost = construction:GetCost():Get()
 		if construction:IsMilitary() then
 			local military = construction:GetMilitary()
+			local officers, isMilitia = 0, false
 			for brigade in military:GetBrigades() do
-				need = need + brigade:GetType():GetOfficers():Get() * construction:GetSize()
+				local type = brigade:GetType()
+				officers = officers + type:GetOfficers():Get() * construction:GetSize()
+				isMilitia = isMilitia or type:GetIndex() == militiaIndex
 			end
-			if military:IsLand() and not landSeen then
-				landSeen = true
-				behind = unitAhead and construction or nil
+			need = need + (armyGone and AIEconomy.QueuedOfficersLed(officers, cost, ahead, productionIC, isMilitia)
+				or officers)
+			if military:IsLand() and (cheapest == nil or (armyGone and cost < cheapest.cost)) then
+				cheapest = { construction = construction, cost = cost, behind = unitAhead }
 			end
 			unitAhead = true
 		elseif construction:IsConvoy() then
 			unitAhead = true
 		end
+		ahead = ahead + cost
 	end
-	return need, behind
+	return need, cheapest ~= nil and cheapest.behind and cheapest.construction or nil
 end
 
 -- A new unit of the kind the mix wants most, while the queue asks less than its depth
@@ -1244,20 +1304,38 @@ end
 -- pays the unit: the command takes its manpower at once. One order a day.
 -- Orders a unit of the kind of this index where its branch is built, while the manpower
 -- the country may still spend pays it.
-local function PostUnitOrder(ai, country, tag, notes, chosen, manpower)
+local function PostKindOrder(ai, country, tag, notes, kind, definitions, manpower)
 	if country:GetManpower():Get() < manpower then
 		return
 	end
-	local province = BuildProvince(country, AIEconomy.UNIT_KINDS[chosen].branch)
+	local province = BuildProvince(country, kind.branch)
 	if province == nil then
 		return
 	end
 	local list = SubUnitList()
-	for _, definition in ipairs(KindTypes()[chosen]) do
+	for _, definition in ipairs(definitions) do
 		SubUnitList.Append(list, definition)
 	end
-	notes.unit = AIEconomy.UNIT_KINDS[chosen].name
+	notes.unit = kind.name
 	ai:Post(CConstructUnitCommand(tag, list, province:GetProvinceID(), 1, false, CNullTag(), CID()))
+end
+
+local function PostUnitOrder(ai, country, tag, notes, chosen, manpower)
+	PostKindOrder(ai, country, tag, notes, AIEconomy.UNIT_KINDS[chosen], KindTypes()[chosen], manpower)
+end
+
+-- Whether the technologies allow the militia, with its daily cost and manpower (nil and 0
+-- where they do not).
+local function MilitiaAllowed(status)
+	local allowed, manpower = KindAllowed(status, MilitiaTypes())
+	if not allowed then
+		return nil, 0
+	end
+	local cost = 0
+	for _, definition in ipairs(MilitiaTypes()) do
+		cost = cost + definition:GetBuildCostIC():Get()
+	end
+	return cost, manpower
 end
 
 local function OrderUnit(ai, country, tag, notes, productionIC)
@@ -1267,8 +1345,10 @@ local function OrderUnit(ai, country, tag, notes, productionIC)
 	local officers, officersNeeded, cap = country:GetOfficersFloat(), country:GetOfficersNeeded(),
 		country:GetMaxOfficerRatioFloat()
 	local forOfficers = false
+	local divisions = 0
 	if AIEconomy.OfficersWantDivision(officers, officersNeeded, cap, 0) then
-		local queuedNeed, landBehind = QueuedOfficers(country)
+		divisions = country:GetUnits():GetTotalAmountOfDivisions()
+		local queuedNeed, landBehind = QueuedOfficers(country, productionIC, divisions <= 0)
 		if landBehind ~= nil then
 			notes.divisionFirst = true
 			ai:Post(CChangePriorityCommand(tag, landBehind:GetID(), -2))
@@ -1310,13 +1390,19 @@ local function OrderUnit(ai, country, tag, notes, productionIC)
 		end
 	end
 	-- The surplus of officers orders the cheapest division, past the queue's depth and
-	-- the upkeep's share.
+	-- the upkeep's share: militia where the slider cannot pay that division's daily cost.
 	if forOfficers then
 		local cheapest = nil
 		for index, kind in ipairs(AIEconomy.UNIT_KINDS) do
 			if allowed[index] and kind.branch == "land" and (cheapest == nil or costs[index] < costs[cheapest]) then
 				cheapest = index
 			end
+		end
+		local militiaCost, militiaManpower = MilitiaAllowed(status)
+		if AIEconomy.SurplusTakesMilitia(cheapest and costs[cheapest], militiaCost, productionIC, divisions) then
+			notes.forOfficers = true
+			PostKindOrder(ai, country, tag, notes, AIEconomy.MILITIA, MilitiaTypes(), militiaManpower)
+			return
 		end
 		if cheapest ~= nil then
 			notes.forOfficers = true

@@ -16,8 +16,9 @@
 #     division takes the officers of the strength it still had, a destroyed brigade none);
 #   - the army rebuilt: a computer country whose officers stand above 110% of the cap and
 #     that has the manpower for a division (3) has a land unit first among the units of its
-#     production queue within 2 days (France, its army lost in August, has its division at
-#     the head of the queue at the year's end and done in January).
+#     production queue within 2 days, and every computer country that holds land ends the
+#     year within 110% of the cap (France, its army lost in August on 5 IC, builds militia,
+#     which its slider pays, where its infantry division came in January).
 #
 # Usage: supplies_hold.sh ZORV DATA
 set -u
@@ -112,6 +113,9 @@ for seed in 7 8 9; do
   echo "$report" | awk '{ split($8, i, "="); if (i[2] > 2) bad = bad " " $1 } END { exit bad != "" }' \
     && pass "seed $seed: a country with officers above 110% of the cap and the manpower rebuilds its army within 2 days" \
     || fail "seed $seed: officers above the cap and no division first in the queue: $(echo "$report" | tr '\n' ';')"
+  echo "$report" | awk '{ split($5, h, "="); split($7, r, "="); if (h[2] == 1 && r[2] > 2.2) bad = bad " " $1 } END { exit bad != "" }' \
+    && pass "seed $seed: every computer country that held land to the end stands within 110% of the cap" \
+    || fail "seed $seed: officers piled up beyond 110% of the cap at the end: $(echo "$report" | tr '\n' ';')"
 done
 
 [ $failures -eq 0 ] && echo "supplies_hold: all passed" || echo "supplies_hold: $failures failed"

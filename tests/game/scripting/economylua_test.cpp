@@ -363,12 +363,39 @@ TEST_F(EconomyLua, LeadershipGoesToResearchAndOfficersStopAtTheCap)
 	    {"AIEconomy.OfficersWantDivision(500, 0, 2, 0)", true, "officers and no unit at all"},
 	    {"AIEconomy.OfficersWantDivision(0, 0, 2, 0)", false, "neither officers nor units"},
 	    {"AIEconomy.OfficersWantDivision(5000, 1000, 0, 0)", false, "no cap"},
+	    // Militia where the slider cannot pay the cheapest division's daily cost.
+	    {"AIEconomy.SurplusTakesMilitia(8, 3.2, 2.5, 0)", true, "France on 5 IC, its army gone: infantry at 8 a day, 2.5 paid"},
+	    {"AIEconomy.SurplusTakesMilitia(8, 3.2, 2.5, 1)", false, "a division left: the army is rebuilt with infantry"},
+	    {"AIEconomy.SurplusTakesMilitia(8, 3.2, 8, 0)", false, "the slider pays the infantry in full"},
+	    {"AIEconomy.SurplusTakesMilitia(8, nil, 2.5, 0)", false, "no militia allowed"},
+	    {"AIEconomy.SurplusTakesMilitia(nil, 3.2, 20, 0)", true, "no regular division allowed"},
+	    {"AIEconomy.SurplusTakesMilitia(3, 3.2, 2, 0)", false, "militia no cheaper"},
 	};
 	for (const SSurplusCase& entry : surplus)
 	{
 		ASSERT_EQ(lua.Run(std::string("wanted = ") + entry.m_Call), "") << entry.m_What;
 		EXPECT_EQ(lua.Number("wanted and 1 or 0"), entry.m_Wanted ? 1 : 0) << entry.m_What;
 	}
+
+	// The officers a queued unit leads for the surplus: all of them where the slider pays
+	// its daily cost in full, and for the surplus's militia; else the share paid today
+	// after the constructions ahead of it (France: divisions at 8 IC a day on 2.5 IC).
+	struct SLedCase
+	{
+		const char* m_Call;
+		double m_Led;
+		const char* m_What;
+	};
+	const SLedCase led[] = {
+	    {"AIEconomy.QueuedOfficersLed(200, 5, 30, 20, false)", 200, "paid in full: done in its build time in turn"},
+	    {"AIEconomy.QueuedOfficersLed(200, 8, 0, 2.5, false)", 62.5, "at the head, paid 2.5 of 8"},
+	    {"AIEconomy.QueuedOfficersLed(200, 8, 2, 2.5, false)", 12.5, "behind 2 IC of others: 0.5 of 8"},
+	    {"AIEconomy.QueuedOfficersLed(200, 8, 8, 2.5, false)", 0, "behind a division the slider cannot pay"},
+	    {"AIEconomy.QueuedOfficersLed(100, 3.2, 8, 2.5, true)", 100, "the surplus's militia, first in turn"},
+	    {"AIEconomy.QueuedOfficersLed(100, 0, 0, 0, false)", 100, "nothing to pay"},
+	};
+	for (const SLedCase& entry : led)
+		EXPECT_NEAR(lua.Number(entry.m_Call), entry.m_Led, 1e-9) << entry.m_What;
 
 	// Diplomacy 2 while the influence lies below its reserve (30), 0.5 above; espionage 0.5
 	// at peace, 1 at war; research as the script sets it; the officers' weight is 0 (they
