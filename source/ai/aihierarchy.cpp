@@ -21,6 +21,7 @@
 #include "map/map.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "map/theatre.h"
 #include "net/command.h"
@@ -132,11 +133,6 @@ bool IsTheatreAgent(const CAIPlanner& agent)
 bool Controls(const CProvince* province, const CCountryTag& tag)
 {
 	return province != nullptr && province->GetController().GetIndex() == tag.GetIndex();
-}
-
-bool IsLandProvince(const CProvince* province)
-{
-	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
 }
 
 // No player plays the country.
@@ -575,7 +571,7 @@ CProvince* CKyvAI::GetHomeProvince(const CUnit* unit) const
 		if (path.IsEmpty())
 			return nullptr;
 		CProvince* destination = CProvince::FindById(path.GetTailData());
-		return IsLandProvince(destination) && Controls(destination, m_Tag) ? destination : nullptr;
+		return ProvinceLand::HasLandTemplate(destination) && Controls(destination, m_Tag) ? destination : nullptr;
 	};
 	// 1. An army aboard a fleet: where the fleet lands it, else the fleet's base.
 	if (const CUnit* fleet = unit->GetCarryingNavy())
@@ -733,7 +729,7 @@ void CKyvAI::AttachToNearestTheatre(const CUnit* unit, const CProvince* province
 					if (adjacency.type == ADJACENCY_IMPASSABLE)
 						continue;
 					const CProvince* neighbour = CProvince::FindById(adjacency.province);
-					if (!IsLandProvince(neighbour))
+					if (!ProvinceLand::HasLandTemplate(neighbour))
 						continue;
 					if (Controls(neighbour, m_Tag))
 						if (const CTheatre* theatre = ownTheatre(TheatreOfProvince(neighbour)))

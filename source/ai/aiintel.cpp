@@ -8,6 +8,7 @@
 #include "defs/modifierdefinition.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "politics/spypresence.h"
 #include "units/unit.h"
@@ -18,11 +19,6 @@ namespace
 {
 // The intel level in a province from which every unit there is seen.
 constexpr int FULL_INTEL_LEVEL = 2;
-
-bool IsLandProvince(const CProvince* province)
-{
-	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
-}
 
 const CSpyPresence* PresenceOf(const CCountryTag& owner, const CCountryTag& host)
 {
@@ -100,7 +96,7 @@ float CAIIntel::CalculateTheirPercievedMilitaryStrengh()
 	for (const CUnit* unit : theirs->GetUnits())
 	{
 		const CProvince* province = unit->GetLocationProvince();
-		const int threshold = IsLandProvince(province) ? land : sea;
+		const int threshold = ProvinceLand::HasLandTemplate(province) ? land : sea;
 		const int roll = m_pRandom->GetInteger() % 100;
 		if ((province != nullptr && province->GetIntelLevel(ourIndex) >= FULL_INTEL_LEVEL) || roll < threshold)
 			known += unit->GetStrength();

@@ -14,6 +14,7 @@
 #include "map/ownerarea.h"
 #include "map/pathfind.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "orders/order.h"
 #include "units/subunit.h"
@@ -331,7 +332,7 @@ bool CAIInvasion::ShouldEnd()
 	if (m_PickupProvince > 0 && !country->CanMoveInto(CProvince::FindById(m_PickupProvince)))
 		return true;
 	const CProvince* location = first->GetLocationProvince();
-	if (location != nullptr && !IsLand(*location) && location->GetTemplate() != nullptr &&
+	if (location != nullptr && !ProvinceLand::IsLandUnlessSea(*location) && location->GetTemplate() != nullptr &&
 	    location->GetTemplate()->IsAdjacentTo(m_pTarget->GetId()))
 		return false;
 	if (fleets.size() != 1 || !HasOrderOfType(*first, "invasion"))
@@ -470,7 +471,7 @@ void CAIInvasion::GatherArmies()
 	for (CUnit* army : GetLiveArmies())
 	{
 		const CProvince* location = army->GetLocationProvince();
-		if (army->IsCarriedByNavy() || location == nullptr || !IsLand(*location))
+		if (army->IsCarriedByNavy() || location == nullptr || !ProvinceLand::IsLandUnlessSea(*location))
 			continue;
 		if (IsArmyDone(*army) || army->GetOwner() != country->GetTag())
 		{
@@ -617,7 +618,7 @@ bool CAIInvasion::CanFirstFleetApproach(const CProvince& province) const
 	for (const SAdjacency& adjacency : province.GetTemplate()->GetAdjacencies())
 	{
 		const CProvince* neighbour = CProvince::FindById(adjacency.province);
-		if (neighbour != nullptr && !IsLand(*neighbour) && fleet->CanEnterProvince(neighbour))
+		if (neighbour != nullptr && !ProvinceLand::IsLandUnlessSea(*neighbour) && fleet->CanEnterProvince(neighbour))
 			return true;
 	}
 	return false;

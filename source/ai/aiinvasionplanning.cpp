@@ -16,6 +16,7 @@
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
+#include "map/provinceland.h"
 #include "net/command.h"
 #include "map/areagroup.h"
 #include "map/ownerarea.h"
@@ -190,7 +191,7 @@ CProvince* CKyvAI::ChooseLandingProvince(COwnerArea& area, const CAIInvasion* ex
 			const CProvince* neighbour = CProvince::FindById(adjacency.province);
 			if (neighbour == nullptr)
 				continue;
-			if (!IsLand(*neighbour) && !IsLake(*neighbour))
+			if (!ProvinceLand::IsLandUnlessSea(*neighbour) && !IsLake(*neighbour))
 				coastal = true;
 			if (AreaOf(neighbour) == nullptr || !country->IsEnemy(neighbour->GetController()))
 				continue;
@@ -321,7 +322,7 @@ void CKyvAI::ReviewInvasions(std::vector<COwnerArea*>& kept)
 				IssueOrder(GetOrAddKeywordId("none"), fleet, fleet->GetBase(), nullptr);
 			const CNavy* navy = fleet->AsNavy();
 			const CProvince* location = fleet->GetLocationProvince();
-			if (navy != nullptr && location != nullptr && IsLand(*location))
+			if (navy != nullptr && location != nullptr && ProvinceLand::IsLandUnlessSea(*location))
 				for (const CUnit* carried : navy->GetTransportedUnits())
 					if (carried->IsArmy())
 						PostCommand(std::make_unique<CUnloadArmyCommand>(carried));

@@ -8,6 +8,7 @@
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "map/region.h"
 #include "technology/subunitdefinitions.h"
@@ -29,11 +30,6 @@ CFixedPoint NavalBaseLevel(const CProvince& province)
 {
 	const CProvinceBuilding* base = province.GetNavalBase();
 	return base != nullptr ? base->GetMax() : CFixedPoint();
-}
-
-bool IsLand(const CProvince& province)
-{
-	return province.GetTemplate() == nullptr || province.GetTemplate()->IsLand();
 }
 
 bool IsLake(const CProvince& province)

@@ -23,8 +23,6 @@ namespace InvasionRules
 int NavalDistance(const CProvince& from, const CProvince& to);
 // The maximum level of the province's naval base building (0 without one).
 CFixedPoint NavalBaseLevel(const CProvince& province);
-// A land province (not a sea zone or lake).
-bool IsLand(const CProvince& province);
 // A sea province that is a lake: flagged so, or bordered by land alone.
 bool IsLake(const CProvince& province);
 // The id of the sea zone the province's port lies in; 0 without a port.

@@ -3,6 +3,7 @@
 #include "ai/aiplanner.h"
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
+#include "defs/countrylookup.h"
 #include "units/objective.h"
 #include "combat/combatmanager.h"
 #include "commands/plancommands.h"
@@ -81,11 +82,6 @@ bool HasArmyWithSubUnits(const CProvince& province)
 	return false;
 }
 
-CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
-
 // A naval combat in the combat history's kinds.
 constexpr int NAVAL_COMBAT_KIND = 2;
 
@@ -122,7 +118,7 @@ void CKyvAI::CollectAlliedObjectives()
 	if (const CFaction* faction = country->GetFaction(); faction != nullptr && faction->IsValid())
 		for (const CCountryTag& member : faction->GetMembers())
 		{
-			const CCountry* other = CountryOf(member);
+			const CCountry* other = CountryTags::CountryOf(member);
 			if (member.GetIndex() != m_Tag.GetIndex() && other != nullptr && other->IsAtWar() &&
 			    !ListsTag(partners, member))
 				partners.push_back(member);
@@ -169,7 +165,7 @@ bool CKyvAI::IsAreaWorthSupporting(const CCountry& country, const COwnerArea* ar
 	};
 	if (state->IsAIControlled(controller.GetIndex()))
 	{
-		const CCountry* owner = CountryOf(controller);
+		const CCountry* owner = CountryTags::CountryOf(controller);
 		if (skip || (owner != nullptr && owner->GetOverlord().GetIndex() == country.GetTag().GetIndex() &&
 		             !owner->GetOverlord().IsNull()))
 			return true;
@@ -213,7 +209,7 @@ void CKyvAI::ScoreEnemyBases()
 	};
 	for (const CCountryTag& tag : enemies)
 	{
-		const CCountry* enemy = CountryOf(tag);
+		const CCountry* enemy = CountryTags::CountryOf(tag);
 		if (enemy == nullptr)
 			continue;
 		if (const CProvince* capital = enemy->GetActingCapitalLocation())
@@ -469,7 +465,7 @@ void AssignPartnerFleets(STargetHandOut& handOut, const CCountry& country, const
 {
 	for (const CCountryTag& partnerTag : country.GetWarPartners())
 	{
-		CCountry* partner = CountryOf(partnerTag);
+		CCountry* partner = CountryTags::CountryOf(partnerTag);
 		if (partner == nullptr || partnerTag.GetIndex() == tag.GetIndex())
 			continue;
 		for (const CUnit* fleet : partner->GetUnits())
@@ -521,7 +517,7 @@ void CKyvAI::AssignTheatreTargets()
 
 	const CBuilding* industry = CBuildingDataBase::GetInstance().FindBuilding(CString("industry"));
 	for (const CCountryTag& tag : enemies)
-		if (CCountry* enemy = CountryOf(tag))
+		if (CCountry* enemy = CountryTags::CountryOf(tag))
 		{
 			AssignConvoyRoutes(handOut, *enemy);
 			AssignEnemyFleets(handOut, *enemy);

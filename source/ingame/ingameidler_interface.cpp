@@ -4,6 +4,7 @@
 // from the screen (the GUI manager logs it); the screen goes on without it.
 
 #include "defs/playertext.h"
+#include "gamestate/localplayer.h"
 #include "ingame/ingameidler.h"
 #include "militaryviews/unitview.h"
 
@@ -704,8 +705,7 @@ void CInGameIdler::ToggleSideMenu(int index)
 
 CCountry* CInGameIdler::GetPlayerCountry() const
 {
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
+	return LocalPlayer::Country();
 }
 
 void CInGameIdler::CloseCountryViewsAndMenus()

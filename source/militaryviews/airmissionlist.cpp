@@ -14,6 +14,7 @@
 #include "map/building.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "map/selectable.h"
 #include "orders/airmissions.h"
@@ -29,12 +30,6 @@ namespace
 bool Positive(const CFixedPoint& value)
 {
 	return value.GetRaw() > 0;
-}
-
-bool IsLand(const CProvince& province)
-{
-	const CProvinceTemplate* shape = province.GetTemplate();
-	return shape != nullptr && shape->IsLand();
 }
 
 bool HasBuildingLevel(const CProvinceBuilding* building)
@@ -116,7 +111,7 @@ void CAirOrdersView::BuildMissionList(CUnit* unit, int preselect)
 	const bool sea = value(&CSubUnitDefinition::GetSeaAttack);
 	const bool strategic = value(&CSubUnitDefinition::GetStrategicAttack);
 	const bool transport = value(&CSubUnitDefinition::GetTransportCapability);
-	const bool land = IsLand(*target);
+	const bool land = ProvinceLand::HasLandTemplate(*target);
 	const bool atWar = IsTargetControllerAtWar(*unit);
 
 	// Adds the mission's entry; true when valid. The preselected mission found valid sets

@@ -3,6 +3,7 @@
 #include "commands/leadercommands.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/localplayer.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
 #include "gui/icon.h"
@@ -67,11 +68,6 @@ COverlappingElementsBox* TraitBox(TWindow* window, const char* name)
 	return fixed != nullptr ? fixed->GetOverlappingBox(CString(name)) : nullptr;
 }
 
-CCountry* LocalCountry()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
-}
 }  // namespace
 
 // The row -------------------------------------------------------------------------------
@@ -190,7 +186,7 @@ CLeaderAssignmentPanel::CLeaderAssignmentPanel(CUnit* unit, CUnitViewHost* host)
 			rank->SetId(5 - unit->GetCommandLevel() + 1);
 	if (automatic != nullptr)
 	{
-		const CCountry* country = LocalCountry();
+		const CCountry* country = LocalPlayer::Country();
 		if (country != nullptr && country->IsAutoAssigningLeaders())
 			automatic->SetChecked();
 		else
@@ -375,6 +371,6 @@ void CLeaderAssignmentPanel::OnDemote()
 
 void CLeaderAssignmentPanel::OnAutoAssign()
 {
-	if (const CCountry* country = LocalCountry(); country != nullptr && m_pHost != nullptr)
+	if (const CCountry* country = LocalPlayer::Country(); country != nullptr && m_pHost != nullptr)
 		m_pHost->PostCommand(std::make_unique<CToggleAutoAssignLeadersCommand>(country->GetTag()));
 }

@@ -3,6 +3,7 @@
 #include "commands/ordercommands.h"
 #include "country/convoy.h"
 #include "defs/orderkinds.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "gui/button.h"
@@ -30,11 +31,6 @@ const CString ACCEPT("accept");
 const CString NAVAL_ORDERS_VIEW_MOVE_ORDER("move_order");
 const CString REBASE("rebase");
 const CString TRANSPORT("transport");
-
-CString Localise(const char* key)
-{
-	return CLocalisedText(key).Format(CSettings::GetTextSettings());
-}
 
 // The value (thousandths) with up to three decimals, trailing zeros dropped.
 CString Thousandths(int64_t raw)
@@ -188,12 +184,12 @@ STooltip CNavalOrdersView::GetTooltip(const CGuiObject* object) const
 	{
 		const auto* accept = dynamic_cast<const TButton*>(object);
 		if (accept != nullptr && accept->IsDisabled())
-			tooltip.text = Localise("OV_NO_VALID_ORDER");
+			tooltip.text = PlayerText::Localise("OV_NO_VALID_ORDER");
 		return tooltip;
 	}
 	if (IsStanceGadget(object) || IsPriorityGadget(object))
 	{
-		tooltip.text = Localise(IsStanceGadget(object) ? "OV_STANCE" : "OV_PRIO");
+		tooltip.text = PlayerText::Localise(IsStanceGadget(object) ? "OV_STANCE" : "OV_PRIO");
 		return tooltip;
 	}
 	for (const SEntry& entry : GetEntries())

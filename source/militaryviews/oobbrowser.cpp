@@ -5,6 +5,7 @@
 #include "commands/transfercommands.h"
 #include "country/country.h"
 #include "country/countrytag.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/button.h"
@@ -43,11 +44,6 @@ constexpr const char* LEVEL_KEYS[8] = {"",         "NUM_GROUPS", "NUM_ARMIES", "
 CKyvGui* GuiOf(const CSideMenuHost* owner)
 {
 	return owner != nullptr ? owner->GetGui() : nullptr;
-}
-
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
 void OobBrowserSetText(TWindow* window, const char* name, const CString& text)
@@ -208,22 +204,22 @@ void FillOOBLeaderEntry(CSideMenuHost* owner, TWindow* window, const CLeader& le
 			photo->SetPicture(file, CString(PORTRAIT_SPRITE));
 		photo->Show();
 	}
-	CString info = Localised("LEADER_SKILL");
+	CString info = PlayerText::Localise("LEADER_SKILL");
 	info += " \xA7Y";
 	AppendInt(info, leader.GetSkill());
 	info += "\xA7" "b ";
-	info += Localised("LEADER_XP");
+	info += PlayerText::Localise("LEADER_XP");
 	info += " \xA7Y";
 	info += CString(leader.GetExperienceProgress() * CFixedPoint(100), 2);
 	info += "%";
 	if (const CUnit* unit = leader.GetUnit(); unit != nullptr && (unit->IsNavy() || unit->IsAir()))
 	{
 		info += "\n\xA7" "b ";
-		info += Localised("LEADER_COMMAND_SIZE");
+		info += PlayerText::Localise("LEADER_COMMAND_SIZE");
 		info += unit->IsLeaderRankSufficient() ? " \xA7G" : " \xA7R";
 		AppendInt(info, leader.GetCommandLimit(*unit));
 		info += " ";
-		info += Localised(unit->IsNavy() ? "SHIPS_LABEL" : "PLANES_LABEL");
+		info += PlayerText::Localise(unit->IsNavy() ? "SHIPS_LABEL" : "PLANES_LABEL");
 	}
 	OobBrowserSetText(window, "leader_info", info);
 	// The trait entries are the rows of the screen's GUI, which the screen's unit panel
@@ -381,7 +377,7 @@ bool COOBUnitEntry::GetTooltip(const CGuiObject* gadget, STooltip& tooltip) cons
 		}
 		first += "\n";
 	}
-	CString second = Localised("OOB_UNDER_COMMAND");
+	CString second = PlayerText::Localise("OOB_UNDER_COMMAND");
 	int levels[8] = {};
 	CountLevels(*unit, levels);
 	for (int level = 0; level < 8; ++level)
@@ -390,7 +386,7 @@ bool COOBUnitEntry::GetTooltip(const CGuiObject* gadget, STooltip& tooltip) cons
 			AppendInt(second, levels[level]);
 			second += " ";
 			if (level > 0)
-				second += Localised(LEVEL_KEYS[level]);
+				second += PlayerText::Localise(LEVEL_KEYS[level]);
 			second += "\n";
 		}
 	second += "\n";

@@ -4,6 +4,7 @@
 #include "country/country.h"
 #include "country/historicalmodel.h"
 #include "defs/defines.h"
+#include "defs/definevalues.h"
 #include "defs/romannumerals.h"
 #include "defs/settings.h"
 #include "graphics/kyvgraphics.h"
@@ -47,12 +48,6 @@ const CSubUnitDefinition& DefinitionOf(const CSubUnitDefinition& definition)
 CString Percent(const CFixedPoint& value, int decimals)
 {
 	return CString(value * CFixedPoint(100), decimals);
-}
-
-CFixedPoint MilitaryDefine(CDefines::EMilitary key)
-{
-	const CDefines* defines = CDefines::GetInstance();
-	return defines != nullptr ? defines->GetMilitaryValue(key) : CFixedPoint();
 }
 
 // The air units embarked on the fleet's carriers.
@@ -424,8 +419,8 @@ void CWindowForSubUnitsEntry::GetTooltip(STooltip& tooltip, const CGuiObject* ga
 		return;
 	if (m_pUnit != nullptr && m_pUnit->IsNavy() && gadget->GetTypeName() == "positioning" && Contains(gadget))
 	{
-		const CFixedPoint limit = MilitaryDefine(CDefines::NAVAL_STACK_POS_HULL_LIMIT);
-		const CFixedPoint each = MilitaryDefine(CDefines::NAVAL_STACK_POS_PENALTY_HULL_MULT);
+		const CFixedPoint limit = DefineValues::MilitaryDefine(CDefines::NAVAL_STACK_POS_HULL_LIMIT);
+		const CFixedPoint each = DefineValues::MilitaryDefine(CDefines::NAVAL_STACK_POS_PENALTY_HULL_MULT);
 		CUnitList alone;
 		alone.AddTail(m_pUnit);
 		CLocalisedText text(CString("POS_STACK_PENALTY"));

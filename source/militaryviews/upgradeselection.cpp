@@ -4,6 +4,7 @@
 #include "country/country.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/localplayer.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/button.h"
 #include "gui/icon.h"
@@ -28,12 +29,6 @@ namespace
 // The list box type that the selection puts into its window as "list" when the window
 // has none.
 constexpr const char* SELECTION_LIST_TYPE = "select_upgrade_list";
-
-CCountry* LocalCountry()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
-}
 
 // The database's own index of the sub-unit's type (a sub-unit holds a copy of its type).
 int DatabaseIndex(const CSubUnit& subUnit)
@@ -72,7 +67,7 @@ std::vector<int> CSelectUpgradeEntry::GetBuildableTargets(const CSubUnit& subUni
 {
 	std::vector<int> buildable;
 	const int index = DatabaseIndex(subUnit);
-	CCountry* country = LocalCountry();
+	CCountry* country = LocalPlayer::Country();
 	if (index < 0 || country == nullptr)
 		return buildable;
 	const CSubUnitDataBase& types = CSubUnitDataBase::GetInstance();

@@ -4,6 +4,7 @@
 #include "country/construction.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/localplayer.h"
 #include "gui/button.h"
 #include "gui/icon.h"
 #include "gui/kyvgui.h"
@@ -23,12 +24,6 @@ namespace
 CGui* GuiOf(CProvinceViewHost* screen)
 {
 	return screen != nullptr ? screen->GetGui() : nullptr;
-}
-
-CCountry* GetPlayerCountry()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
 }
 
 // The player may build the building in the province now.
@@ -138,7 +133,7 @@ void CBuildingMember::Refresh()
 {
 	if (m_pProvince == nullptr)
 		return;
-	const CCountry* player = GetPlayerCountry();
+	const CCountry* player = LocalPlayer::Country();
 	if (m_pButton != nullptr)
 	{
 		const bool enabled = IsBuildable(player, *m_pBuilding, *m_pProvince);
@@ -180,7 +175,7 @@ void CBuildingMember::OnClick()
 {
 	if (m_pScreen == nullptr)
 		return;
-	const CCountry* player = GetPlayerCountry();
+	const CCountry* player = LocalPlayer::Country();
 	// Collected first: posting may change the selection.
 	std::vector<CProvince*> provinces;
 	for (CSelectable* object : m_pScreen->GetSelectionList())

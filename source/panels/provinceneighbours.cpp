@@ -10,6 +10,7 @@
 #include "gui/textbox.h"
 #include "gui/window.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "panels/provinceview.h"
 
@@ -20,12 +21,6 @@ namespace
 CGui* ProvinceNeighboursGuiOf(CProvinceViewHost* screen)
 {
 	return screen != nullptr ? screen->GetGui() : nullptr;
-}
-
-bool IsLandProvince(int id)
-{
-	const CProvince* province = CProvince::FindById(id);
-	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
 }
 
 const SAdjacency* FindAdjacency(const CProvince* province, int index)
@@ -70,7 +65,7 @@ void CAdjMember::SetProvince(CProvince* province)
 		const CProvince* neighbour = CProvince::FindById(m_Neighbour);
 		text->SetText(neighbour != nullptr ? neighbour->GetSelectableName() : CString());
 	}
-	const CString sprite(GetIconSpriteFor(adjacency->type, IsLandProvince(m_Neighbour)));
+	const CString sprite(GetIconSpriteFor(adjacency->type, ProvinceLand::HasLandTemplate(CProvince::FindById(m_Neighbour))));
 	if (sprite == m_IconSprite)
 		return;
 	if (auto* icon = dynamic_cast<CDrawnButton*>(row->GetIcon(CString("adj_icon"))); icon != nullptr &&
@@ -86,7 +81,7 @@ bool CAdjMember::GetTooltip(CString& title, CString& body) const
 	const char* key = nullptr;
 	switch (adjacency->type)
 	{
-	case ADJACENCY_NORMAL: key = IsLandProvince(adjacency->province) ? "PV_PASSABLE" : "PV_OCEAN"; break;
+	case ADJACENCY_NORMAL: key = ProvinceLand::HasLandTemplate(CProvince::FindById(adjacency->province)) ? "PV_PASSABLE" : "PV_OCEAN"; break;
 	case ADJACENCY_SEA: key = "PV_STRAIT"; break;
 	case ADJACENCY_RIVER: key = "PV_RIVER"; break;
 	default: return false;

@@ -4,9 +4,11 @@
 #include "defs/goodspool.h"
 #include "defs/modifier.h"
 #include "defs/modifierdefinition.h"
+#include "defs/playertext.h"
 #include "defs/settings.h"
 #include "defs/techstatistickinds.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/localplayer.h"
 #include "graphics/graphics.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
@@ -62,22 +64,11 @@ constexpr SRawMaterial RAW_MATERIALS[] = {
      MODIFIER_GLOBAL_RARE_MATERIALS},
 };
 
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
-
 CString LocalisedWith(const char* key, const char* argument, const CString& value)
 {
 	CLocalisedText text{CString(key)};
 	text.AddStringArgument(CString(argument), value);
 	return text.Format(CSettings::GetTextSettings());
-}
-
-CCountry* ProvinceViewGetPlayerCountry()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
 }
 
 // The weather's frame of "weather_icon" and its tooltip key.
@@ -583,7 +574,7 @@ void CProvinceView::ToggleCooperationList()
 		return;
 	}
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const CCountry* player = ProvinceViewGetPlayerCountry();
+	const CCountry* player = LocalPlayer::Country();
 	if (state == nullptr || player == nullptr || m_pProvince == nullptr)
 		return;
 	// The allies in the list's order, but those of another faction while both have one.
@@ -706,7 +697,7 @@ void CProvinceView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) cons
 		if (name != material.text)
 			continue;
 		CProvince& writable = const_cast<CProvince&>(province);
-		CString text = Localised("BASE");
+		CString text = PlayerText::Localise("BASE");
 		text += " \xA7Y";
 		text += CString(writable.GetCurrentProducing().Get(material.category), 2);
 		text += "\xA7W\n";
@@ -721,7 +712,7 @@ void CProvinceView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) cons
 			if (const CFixedPoint bonus = GetMapEnvironment().GetTechStatistic(controller, BONUS[bonusIndex]);
 			    bonus.GetRaw() != 0)
 			{
-				text += Localised("FROM_TECHNOLOGY");
+				text += PlayerText::Localise("FROM_TECHNOLOGY");
 				text += ": \xA7G+";
 				text += CString(CFixedPoint::FromRaw(bonus.GetRaw() * 100), 2);
 				text += "%\xA7W\n";
@@ -740,16 +731,16 @@ void CProvinceView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) cons
 		return;
 	}
 	if (name == "weather_icon")
-		tooltip.header = Localised(WEATHER_KEYS[GetWeatherIndex(province.GetCurrentWeather()) - 1]);
+		tooltip.header = PlayerText::Localise(WEATHER_KEYS[GetWeatherIndex(province.GetCurrentWeather()) - 1]);
 	else if (name == "ground_status_icon")
 	{
 		static constexpr const char* GROUND[] = {"WEATHER_DRY", "WEATHER_FROZEN", "WEATHER_MUDDY"};
-		tooltip.header = Localised(GROUND[GetGroundFrame(province) - 1]);
+		tooltip.header = PlayerText::Localise(GROUND[GetGroundFrame(province) - 1]);
 	}
 	else if (name == "wind_status" || name == "wind_icon")
 		tooltip.header = LocalisedWith("WEATHER_WIND", "SPEED", CString(province.GetWeather().GetWindSpeed(), 1));
 	else if (name == "temperature_txt")
-		tooltip.header = Localised("WEATHER_TEMPERATURE");
+		tooltip.header = PlayerText::Localise("WEATHER_TEMPERATURE");
 	else if (name == "owner_flag")
 		tooltip.header = LocalisedWith("PV_OWNER", "NAME", m_Owner.GetName());
 	else if (name == "occupier_flag")
@@ -763,11 +754,11 @@ void CProvinceView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) cons
 	else if (name == "espionage" || name == "text_espionage")
 		tooltip.header = CProvince::GetIntelLevelName(GetPlayerIntel(province));
 	else if (name == "icon_manpower" || name == "text_manpower")
-		tooltip.header = Localised("PV_MANPOWER");
+		tooltip.header = PlayerText::Localise("PV_MANPOWER");
 	else if (name == "icon_leadership" || name == "text_leadership")
-		tooltip.header = Localised("PV_LEADERSHIP");
+		tooltip.header = PlayerText::Localise("PV_LEADERSHIP");
 	else if (name == "partisans_icon")
-		tooltip.header = Localised("PV_RR");
+		tooltip.header = PlayerText::Localise("PV_RR");
 	else if (name == "text_partisans")
 		tooltip.header = province.GetRevoltRiskText(GetPlayerTagValue());
 	else if (name == "adj_icon" || name == "adj_text")
@@ -806,27 +797,27 @@ void CProvinceView::GetBuildingTooltip(STooltip& tooltip, const char* listName, 
 		return;
 	}
 	const int maximum = built != nullptr ? built->GetMax().GetRaw() / 1000 : 0;
-	CCountry* player = ProvinceViewGetPlayerCountry();
+	CCountry* player = LocalPlayer::Country();
 	if (gadget == row->GetButton())
 	{
 		tooltip.header = row->GetLabel();
 		if (player != nullptr && !player->GetTechnologyStatus().IsBuildingAvailable(building.GetIndex()))
 		{
-			tooltip.text = Localised("PV_NB_TECH");
+			tooltip.text = PlayerText::Localise("PV_NB_TECH");
 			if (const CTechnology* technology = building.GetEnablingTechnology())
-				tooltip.text += "\n (\xA7R*) " + Localised(technology->GetName().GetCharPtr());
+				tooltip.text += "\n (\xA7R*) " + PlayerText::Localise(technology->GetName().GetCharPtr());
 		}
 		else if (player == nullptr || province.GetController().GetIndex() != player->GetTag().GetIndex())
-			tooltip.text = Localised("PV_NB_HOSTILE_TERR");
+			tooltip.text = PlayerText::Localise("PV_NB_HOSTILE_TERR");
 		else if (maximum + CBuildingMember::GetQueuedLevels(player, province, building) >= building.GetMaxLevel())
-			tooltip.text = Localised("PV_NB_MAX_SIZE");
+			tooltip.text = PlayerText::Localise("PV_NB_MAX_SIZE");
 		else if (building.RequiresPort() && province.GetPort() == nullptr)
-			tooltip.text = Localised("PV_BUILD_ONLY_IN_PORT");
+			tooltip.text = PlayerText::Localise("PV_BUILD_ONLY_IN_PORT");
 		return;
 	}
 	// A pip: the levels as they stand, and the controller's constructions.
 	if (maximum == 0)
-		tooltip.header = Localised("PV_BUILD_NO_YET");
+		tooltip.header = PlayerText::Localise("PV_BUILD_NO_YET");
 	else if (built->GetCurrent().GetRaw() == built->GetMax().GetRaw())
 		tooltip.header = LocalisedWith("PV_BUILD_W_DESC", "MAX", CString(built->GetMax(), 0));
 	else
@@ -837,5 +828,5 @@ void CProvinceView::GetBuildingTooltip(STooltip& tooltip, const char* listName, 
 		tooltip.header = text.Format(CSettings::GetTextSettings());
 	}
 	if (CBuildingMember::GetQueuedLevels(province.GetController().GetCountry(), province, building) > 0)
-		tooltip.header += "\n" + Localised("PV_CURR_CONS_MORE");
+		tooltip.header += "\n" + PlayerText::Localise("PV_CURR_CONS_MORE");
 }

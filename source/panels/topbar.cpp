@@ -2,6 +2,8 @@
 
 #include "country/country.h"
 #include "country/distributionsetting.h"
+#include "defs/playertext.h"
+#include "gamestate/localplayer.h"
 #include "politics/strategicwarfare.h"
 #include "defs/defines.h"
 #include "defs/goodspool.h"
@@ -71,16 +73,6 @@ constexpr SIconTooltip ICON_TOOLTIPS[] = {
     {"icon_leadership", "OFFICERS_IRO", "OFFICERS_DRO"},
     {"icon_manpower", "MANPOWER_IRO", "MANPOWER_DRO"}};
 
-CString Localise(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
-
-CString Localise(const CLocalisedText& text)
-{
-	return text.Format(CSettings::GetTextSettings());
-}
-
 // The bonuses research gives to IC and manpower (thousandths). Research adds none yet
 // (the economy reads no such figure either), so the tooltips leave the lines out.
 int TechnologyICBonus(const CCountry& country)
@@ -125,12 +117,6 @@ const char* SignColour(int64_t value)
 CFixedPoint FromRaw64(int64_t raw)
 {
 	return CFixedPoint::FromRaw(static_cast<int32_t>(raw));
-}
-
-CCountry* PlayerCountry()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetPlayerTag().GetCountry() : nullptr;
 }
 
 // The diplomatic points produced a day and the influence upkeep (thousandths).
@@ -332,7 +318,7 @@ void CTopBar::UpdatePauseButton()
 	m_ShownPaused = paused;
 	if (CFixedWindow* window = GetWindow())
 		if (TButton* pause = window->GetButton(CString("pause_bg")))
-			pause->SetText(Localise(paused ? "PAUSE_RESUME_SHORT" : "FE_PAUSED_TEXT"));
+			pause->SetText(PlayerText::Localise(paused ? "PAUSE_RESUME_SHORT" : "FE_PAUSED_TEXT"));
 }
 
 void CTopBar::ApplySkin()
@@ -458,7 +444,7 @@ CString CTopBar::FormatTechnologyLine(int bonus)
 {
 	if (bonus == 0)
 		return CString();
-	return Localise("FROM_TECHNOLOGY") + ": " + GREEN + "+" + CString(FromRaw64(static_cast<int64_t>(bonus) * 100), 2) +
+	return PlayerText::Localise("FROM_TECHNOLOGY") + ": " + GREEN + "+" + CString(FromRaw64(static_cast<int64_t>(bonus) * 100), 2) +
 	       "%" + WHITE + "\n";
 }
 
@@ -580,7 +566,7 @@ void CTopBar::UpdateOutliner()
 void CTopBar::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 {
 	tooltip = STooltip();
-	CCountry* country = PlayerCountry();
+	CCountry* country = LocalPlayer::Country();
 	if (gadget == nullptr || country == nullptr)
 		return;
 	FillTooltip(tooltip, gadget->GetTypeName(), *country);
@@ -591,8 +577,8 @@ void CTopBar::FillTooltip(STooltip& tooltip, const CString& name, CCountry& coun
 	for (const SIconTooltip& icon : ICON_TOOLTIPS)
 		if (name == icon.name)
 		{
-			tooltip.header = Localise(icon.heading);
-			tooltip.text = Localise(icon.description);
+			tooltip.header = PlayerText::Localise(icon.heading);
+			tooltip.text = PlayerText::Localise(icon.description);
 			return;
 		}
 	for (const SGoodsGadget& entry : GOODS_GADGETS)
@@ -609,7 +595,7 @@ void CTopBar::FillTooltip(STooltip& tooltip, const CString& name, CCountry& coun
 		text.AddIntArgument(CString("WASTED"), country.GetAvailableIC());
 		text.AddIntArgument(CString("AVAILABLE"), country.GetIC());
 		text.AddIntArgument(CString("BASE"), country.GetBaseIC());
-		tooltip.header = Localise(text) + FormatTechnologyLine(TechnologyICBonus(country)) +
+		tooltip.header = PlayerText::Localise(text) + FormatTechnologyLine(TechnologyICBonus(country)) +
 		                 ModifierText(country, MODIFIER_GLOBAL_IC);
 	}
 	else if (name == "dissent_number")
@@ -626,10 +612,10 @@ void CTopBar::FillTooltip(STooltip& tooltip, const CString& name, CCountry& coun
 		text.AddStringArgument(CString("UPKEEP"), CString(FromRaw64(upkeep), 2));
 		text.AddStringArgument(CString("DAILY"), CString(daily < 0 ? RED : daily > 0 ? "\xA7G+" : YELLOW) +
 		                                             CString(FromRaw64(daily), 2));
-		tooltip.header = Localise(text);
+		tooltip.header = PlayerText::Localise(text);
 	}
 	else if (name == "espionage_number")
-		tooltip.header = Localise("SPIES_NUMBER_IRO");
+		tooltip.header = PlayerText::Localise("SPIES_NUMBER_IRO");
 	else if (name == "manpower_number")
 	{
 		const CDistributeReinforcement* reinforcement = Reinforcement(country);
@@ -638,7 +624,7 @@ void CTopBar::FillTooltip(STooltip& tooltip, const CString& name, CCountry& coun
 		                       CString(reinforcement != nullptr ? reinforcement->GetManpowerUsed() : CFixedPoint(), 1));
 		used.AddStringArgument(CString("NEED"),
 		                       CString(reinforcement != nullptr ? reinforcement->GetManpowerNeeded() : CFixedPoint(), 1));
-		tooltip.header = Localise(used);
+		tooltip.header = PlayerText::Localise(used);
 		// The monthly gain, and the base growth before the modifiers.
 		const float divisor = 1.0f + static_cast<float>(GlobalModifier(country, MODIFIER_GLOBAL_MANPOWER_MODIFIER).GetRaw()) / 1000.0f +
 		                      static_cast<float>(TechnologyManpowerBonus(country)) / 1000.0f;
@@ -656,7 +642,7 @@ void CTopBar::FillTooltip(STooltip& tooltip, const CString& name, CCountry& coun
 			lines += FormatTechnologyLine(TechnologyManpowerBonus(country));
 		}
 		lines += ModifierText(country, MODIFIER_GLOBAL_MANPOWER_MODIFIER);
-		tooltip.text = Localise(monthly) + lines;
+		tooltip.text = PlayerText::Localise(monthly) + lines;
 	}
 	else if (name == "leadership_number")
 	{
@@ -668,7 +654,7 @@ void CTopBar::FillTooltip(STooltip& tooltip, const CString& name, CCountry& coun
 		text.AddIntArgument(CString("DIVISIONS"), country.GetOfficersNeeded() / 1000);
 		text.AddIntArgument(CString("NEED"), country.GetOfficersNeeded());
 		text.AddStringArgument(CString("DAILY"), CString(FromRaw64(daily), 1));
-		tooltip.header = Localise(text);
+		tooltip.header = PlayerText::Localise(text);
 		const CString line = ModifierText(country, MODIFIER_OFFICER_RECRUITMENT);
 		if (line.GetLength() > 2)
 			tooltip.header += "\n" + line;

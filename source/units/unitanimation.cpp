@@ -10,6 +10,7 @@
 #include "defs/settings.h"
 #include "map/map.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "messages/messagesound.h"
 #include "units/graphicsowner.h"
@@ -64,11 +65,6 @@ SArrowPoint LeadBeyond(const SArrowPoint& from, const SArrowPoint& to)
 	if (length <= 0.0f)
 		return from;
 	return SArrowPoint{from.x - ARROW_LEAD * dx / length, from.y, from.z - ARROW_LEAD * dz / length};
-}
-
-bool IsLandProvince(const CProvince* province)
-{
-	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
 }
 
 // Each unit under the unit, at any depth, that is not selected itself.
@@ -240,7 +236,7 @@ void CUnit::DrawPathArrows(int kind)
 	if (points.empty())
 		return;
 	CUnitArrow* arrow = owner->MakePathArrow(*this, kind, CString(GetPathArrowType()), points,
-	                                         IsLandProvince(m_pLocation));
+	                                         ProvinceLand::HasLandTemplate(m_pLocation));
 	if (arrow == nullptr)
 		return;
 	arrows.push_back(arrow);
@@ -254,7 +250,7 @@ void CUnit::PlaceSelectionMark()
 	CProjectionObject* mark = m_Display.GetSelectionMark();
 	if (owner == nullptr || mark == nullptr || m_pLocation == nullptr)
 		return;
-	const bool docked = (IsNavy() && IsLandProvince(m_pLocation)) || (IsAir() && IsAtBase());
+	const bool docked = (IsNavy() && ProvinceLand::HasLandTemplate(m_pLocation)) || (IsAir() && IsAtBase());
 	CMapPoint point;
 	GetMapPositionIn(m_pLocation, point);
 	owner->PlaceSelectionMark(*this, *mark, point.GetX(), point.GetY(), !docked);

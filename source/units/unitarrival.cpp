@@ -13,11 +13,6 @@ namespace
 {
 // Hours a unit breaks off before it may leave its combat, before its leader's bonus.
 constexpr int DISENGAGE_HOURS = 5;
-
-CKyvDate Today()
-{
-	return GetUnitEnvironment().GetCurrentDate();
-}
 }  // namespace
 
 CKyvDate CUnit::GetArrivalDate() const
@@ -31,7 +26,7 @@ CKyvDate CUnit::GetArrivalDate() const
 	// A unit that does not move at all arrives after its attack delay only.
 	if (speed.GetRaw() > 0 && remaining > 0)
 		hours = (remaining + speed.GetRaw() - 1) / speed.GetRaw();
-	CKyvDate date = Today();
+	CKyvDate date = GetUnitEnvironment().GetCurrentDate();
 	date.AddHours(static_cast<int>(hours) + GetAttackDelay());
 	return date < m_EndDate ? m_EndDate : date;
 }

@@ -5,6 +5,7 @@
 // of a multiplayer game picks the same province.
 
 #include "core/fixedvalues.h"
+#include "map/provinceland.h"
 #include "units/unit.h"
 
 #include "core/random.h"
@@ -37,11 +38,6 @@ constexpr CFixedPoint ARMY_SEA_SCORE = CFixedPoint::FromRaw(300);
 constexpr CFixedPoint HALF = CFixedPoint::FromRaw(500);
 constexpr CFixedPoint FLEET_LAND_SCORE = CFixedPoint::FromRaw(10000);
 constexpr CFixedPoint PORT_BONUS = CFixedPoint::FromRaw(2000);
-
-bool IsLand(const CProvince& province)
-{
-	return province.GetTemplate() == nullptr || province.GetTemplate()->IsLand();
-}
 
 bool HasValidOwnerArea(const CProvince& province)
 {
@@ -88,14 +84,15 @@ bool CUnit::IsProvinceAccessible(const CProvince& province) const
 	// A unit standing where its country may not go may always put out to its port's sea.
 	// (Asking the whole rule of the location would always say yes: the location shares
 	// its own controller; what counts is whether the country may be there.)
-	return m_pLocation != nullptr && IsLand(*m_pLocation) && !IsLand(province) && m_pLocation->GetTemplate() != nullptr &&
+	return m_pLocation != nullptr && ProvinceLand::IsLandUnlessSea(*m_pLocation) &&
+	       !ProvinceLand::IsLandUnlessSea(province) && m_pLocation->GetTemplate() != nullptr &&
 	       m_pLocation->GetTemplate()->GetPortSeaZone() == province.GetId() &&
 	       (owner == nullptr || !environment.CanMoveInto(*owner, m_pLocation));
 }
 
 bool CArmy::IsProvinceAccessible(const CProvince& province) const
 {
-	if (!IsLand(province))
+	if (!ProvinceLand::IsLandUnlessSea(province))
 	{
 		for (const CUnit* unit : province.GetUnits())
 			if (unit != nullptr && unit->IsNavy() && unit->CanTransport(this))
@@ -112,7 +109,7 @@ bool CArmy::IsProvinceAccessible(const CProvince& province) const
 
 bool CNavy::IsProvinceAccessible(const CProvince& province) const
 {
-	if (IsLand(province))
+	if (ProvinceLand::IsLandUnlessSea(province))
 	{
 		const CProvinceBuilding* navalBase = province.GetNavalBase();
 		if (province.GetOwner().IsNull() || !province.HasPort() || navalBase == nullptr ||
@@ -164,7 +161,7 @@ bool CUnit::CanReachByLand(const CCountryTag& owner, const CProvince* from, cons
 			if (adjacency.type == ADJACENCY_IMPASSABLE)
 				continue;
 			const CProvince* neighbour = CProvince::FindById(adjacency.province);
-			if (neighbour == nullptr || !IsLand(*neighbour))
+			if (neighbour == nullptr || !ProvinceLand::IsLandUnlessSea(*neighbour))
 				continue;
 			if (neighbour == to)
 				return true;
@@ -212,10 +209,11 @@ bool CUnit::CanEngage(const CUnit& other, bool offensive, const CProvince* provi
 	else if (!IsAir() && !other.IsAir())
 		return false;
 	const CProvince* otherLocation = other.GetLocationProvince();
-	if (IsArmy() && (province == nullptr || !IsLand(*province)) && (otherLocation == nullptr || !IsLand(*otherLocation)))
+	if (IsArmy() && (province == nullptr || !ProvinceLand::IsLandUnlessSea(*province)) &&
+	    (otherLocation == nullptr || !ProvinceLand::IsLandUnlessSea(*otherLocation)))
 		return false;
 	// A fleet in port is open only to orders that strike ships in port.
-	if (other.IsNavy() && otherLocation != nullptr && IsLand(*otherLocation) &&
+	if (other.IsNavy() && otherLocation != nullptr && ProvinceLand::IsLandUnlessSea(*otherLocation) &&
 	    (GetOrder() == nullptr || !GetOrder()->AttacksNavalUnits()))
 		return false;
 	const auto carriedAndStill = [](const CUnit& unit) {
@@ -270,7 +268,7 @@ CProvince* CUnit::ChooseRetreatProvince(bool randomise) const
 	if (GetOwner().IsRebel())
 		return nullptr;
 	const CCountry* owner = GetOwner().GetCountry();
-	const bool fromSea = !IsLand(*m_pLocation);
+	const bool fromSea = !ProvinceLand::IsLandUnlessSea(*m_pLocation);
 	CProvince* best = nullptr;
 	CFixedPoint bestScore = LOWEST_RETREAT_SCORE;
 	for (const SAdjacency& adjacency : m_pLocation->GetTemplate()->GetAdjacencies())
@@ -281,7 +279,7 @@ CProvince* CUnit::ChooseRetreatProvince(bool randomise) const
 		if (adjacency.type == ADJACENCY_SEA && IsSeaCrossingBlocked(const_cast<CUnit*>(this), adjacency))
 			continue;
 		CFixedPoint score;
-		if (!IsLand(*neighbour))
+		if (!ProvinceLand::IsLandUnlessSea(*neighbour))
 		{
 			if (IsArmy())
 				score = ARMY_SEA_SCORE;
@@ -292,7 +290,7 @@ CProvince* CUnit::ChooseRetreatProvince(bool randomise) const
 				{
 					const CProvince* land = coast.type == ADJACENCY_IMPASSABLE ? nullptr : CProvince::FindById(coast.province);
 					const CProvinceBuilding* navalBase = land != nullptr ? land->GetNavalBase() : nullptr;
-					if (land != nullptr && IsLand(*land) && navalBase != nullptr && navalBase->GetMax() >= ONE &&
+					if (land != nullptr && ProvinceLand::IsLandUnlessSea(*land) && navalBase != nullptr && navalBase->GetMax() >= ONE &&
 					    IsProvinceAccessible(*land))
 						score += PORT_BONUS;
 				}
@@ -312,7 +310,7 @@ CProvince* CUnit::ChooseRetreatProvince(bool randomise) const
 				for (const SAdjacency& around : neighbour->GetTemplate()->GetAdjacencies())
 				{
 					const CProvince* land = around.type == ADJACENCY_IMPASSABLE ? nullptr : CProvince::FindById(around.province);
-					if (land == nullptr || land == neighbour || !IsLand(*land))
+					if (land == nullptr || land == neighbour || !ProvinceLand::IsLandUnlessSea(*land))
 						continue;
 					const CCountryTag& controller = land->GetController();
 					if (controller == GetOwner() || (owner != nullptr && GetUnitEnvironment().IsFriendlyTo(*owner, controller)))

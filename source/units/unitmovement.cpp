@@ -5,6 +5,7 @@
 // intermediates, so that every machine of a multiplayer game moves the same way.
 
 #include "defs/playertext.h"
+#include "map/provinceland.h"
 #include "units/unit.h"
 
 #include "units/unitaievents.h"
@@ -47,11 +48,6 @@ constexpr int FULL_INTEL = 9;
 // The id type of units.
 constexpr int UNIT_ID_TYPE = 41;
 
-bool IsLandProvince(const CProvince* province)
-{
-	return province != nullptr && (province->GetTemplate() == nullptr || province->GetTemplate()->IsLand());
-}
-
 bool IsEnemy(const CCountryTag& owner, const CCountryTag& other)
 {
 	const CCountry* country = owner.GetCountry();
@@ -62,11 +58,6 @@ CFixedPoint MilitaryDefine(CDefines::EMilitary key)
 {
 	const CDefines* defines = CDefines::GetInstance();
 	return defines != nullptr ? defines->GetMilitaryValue(key) : ONE;
-}
-
-CKyvDate Today()
-{
-	return GetUnitEnvironment().GetCurrentDate();
 }
 
 // The order-type questions that movement asks.
@@ -89,7 +80,7 @@ int GetIntelLevelFor(const CUnit& unit, const CProvince* province)
 
 void LogUnit(CUnit& unit, std::ostream& log)
 {
-	log << unit.GetId().id << " " << UNIT_ID_TYPE << " (" << unit.GetName() << ") at " << Today().ToString();
+	log << unit.GetId().id << " " << UNIT_ID_TYPE << " (" << unit.GetName() << ") at " << GetUnitEnvironment().GetCurrentDate().ToString();
 }
 }  // namespace
 
@@ -180,7 +171,7 @@ bool CUnit::ProgressMovement(bool advance, SMoveStep& step)
 	if (m_Movement.GetProgress() == CFixedPoint() && GetAttackDelay() > 0 &&
 	    !HasOrderOfType(*this, "strategic_redeployment"))
 		return false;
-	if (Today() < m_StartDate)
+	if (GetUnitEnvironment().GetCurrentDate() < m_StartDate)
 		return false;
 	if (!m_Path.IsEmpty() && m_pLocation != nullptr && m_Path.GetHeadData() == m_pLocation->GetId())
 	{
@@ -231,7 +222,8 @@ void CUnit::LookUpMoveStep(SMoveStep& step) const
 	const CProvinceTemplate* from = m_pLocation != nullptr ? m_pLocation->GetTemplate() : nullptr;
 	const int entry = from != nullptr ? from->FindAdjacency(step.m_NextId) : -1;
 	step.m_pAdjacency = entry >= 0 ? &from->GetAdjacency(entry) : nullptr;
-	step.m_Boarding = IsArmy() && step.m_pNext != nullptr && IsLandProvince(step.m_pNext) != IsLandProvince(m_pLocation);
+	step.m_Boarding = IsArmy() && step.m_pNext != nullptr &&
+	                  ProvinceLand::IsLandUnlessSea(step.m_pNext) != ProvinceLand::IsLandUnlessSea(m_pLocation);
 }
 
 bool CUnit::StepTowardsNextProvince(bool advance, const SMoveStep& step, CFixedPoint& cost)
@@ -300,7 +292,7 @@ bool CUnit::StepTowardsNextProvince(bool advance, const SMoveStep& step, CFixedP
 	}
 	if (m_Movement.GetProgress() < cost)
 		return true;
-	if (m_EndDate > Today())
+	if (m_EndDate > GetUnitEnvironment().GetCurrentDate())
 	{
 		m_Movement.SetProgress(cost);
 		return false;
@@ -336,7 +328,7 @@ void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 		if (IsRandomLogEnabled())
 			LOG_STREAM(LOG_RANDOM) << "Unload\n";
 	}
-	if (army != nullptr && !IsLandProvince(next))
+	if (army != nullptr && !ProvinceLand::IsLandUnlessSea(next))
 	{
 		// Boarding: the first fleet there with room takes the army.
 		CNavy* fleet = nullptr;
@@ -534,7 +526,7 @@ void CUnit::SetLocation(CProvince* province)
 	if (old != nullptr)
 		old->RemoveUnit(this, same);
 	const int intel = GetIntelLevelFor(*this, province);
-	if (intel != m_IntelLevel || IsLandProvince(province) != IsLandProvince(old))
+	if (intel != m_IntelLevel || ProvinceLand::IsLandUnlessSea(province) != ProvinceLand::IsLandUnlessSea(old))
 		m_DisplayDirty = true;
 	m_IntelLevel = intel;
 	if (!same)
@@ -562,7 +554,7 @@ void CUnit::SetLocation(CProvince* province)
 	PlaceSelectionMark();
 	if (CNavy* navy = AsNavy())
 	{
-		const bool ashore = IsLandProvince(province) && m_Path.IsEmpty();
+		const bool ashore = ProvinceLand::IsLandUnlessSea(province) && m_Path.IsEmpty();
 		navy->GetTransportedUnits().Lock();
 		for (CUnit* unit : navy->GetTransportedUnits())
 		{

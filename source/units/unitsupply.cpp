@@ -12,6 +12,7 @@
 #include "defs/modifierdefinition.h"
 #include "defs/goodspool.h"
 #include "files/keywords.h"
+#include "map/provinceland.h"
 #include "units/unitenvironment.h"
 #include "map/pathfind.h"
 #include "map/port.h"
@@ -36,11 +37,6 @@ using FixedValues::ZERO;
 using FixedValues::ONE;
 const CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
 const CFixedPoint ARMY_GROUP_SKILL_SAVING = CFixedPoint::FromRaw(50);
-
-bool IsLand(const CProvince* province)
-{
-	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
-}
 
 // The arcade setting of the game: supplies and fuel come straight from the national pool.
 bool IsSimplifiedSupply()
@@ -324,7 +320,7 @@ void CUnit::TakeSupplyStock(CProvince* province, bool airborne)
 	if (province == nullptr)
 		return;
 	CGoodsPool* source = nullptr;
-	if (IsLand(m_Movement.GetPrevious()))
+	if (ProvinceLand::HasLandTemplate(m_Movement.GetPrevious()))
 		source = &m_Movement.GetPrevious()->GetPool();
 	else if (CCountry* owner = GetOwner().GetCountry())
 		source = &GetUnitEnvironment().GetPool(*owner);
@@ -358,7 +354,7 @@ bool CUnit::CanEnterProvince(const CProvince* province) const
 		return false;
 	const bool army = IsArmy();
 	// An army at sea lands only on a shore of its sea province.
-	if (army && m_pLocation != nullptr && !IsLand(m_pLocation) && IsLand(province) &&
+	if (army && m_pLocation != nullptr && !ProvinceLand::HasLandTemplate(m_pLocation) && ProvinceLand::HasLandTemplate(province) &&
 	    !m_pLocation->GetTemplate()->IsAdjacentTo(province->GetId()))
 		return false;
 	const bool inCombat = IsInCombat();
@@ -383,7 +379,7 @@ bool CUnit::CanEnterProvince(const CProvince* province) const
 	if (const CNavy* fleet = AsNavy())
 	{
 		const CProvince* from = m_pLocation;
-		if (from != nullptr && IsLand(from) && from->GetPort() != nullptr)
+		if (from != nullptr && ProvinceLand::HasLandTemplate(from) && from->GetPort() != nullptr)
 			from = CProvince::FindById(from->GetPort()->GetSeaZone());
 		if (from != nullptr && !from->IsStraitPassable(GetOwner(), *province))
 			return false;
