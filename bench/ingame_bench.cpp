@@ -17,7 +17,7 @@
 //                    of the time budget).
 //   InGameDays       the update with the sample interface (the alert row evaluating) over
 //                    the game's first two months, the clock at its fastest, the message
-//                    log's rows filled to their limit first: the heap
+//                    log's history and rows filled to their limits first: the heap
 //                    allocations of the frames in which day 2 and day 3 begin (the daily
 //                    updates, the events' daily roll, the screen's daily steps: day 2 is
 //                    the first after the divisions were raised), of each later day's
@@ -352,10 +352,11 @@ void BM_InGameDays(benchmark::State& state)
 		screen->IncreaseSpeed();
 		screen->Update();
 	}
-	// The message log full, as a game some months old has it: the news of later days take
-	// the oldest rows over.
+	// The message log full, as a game some months old has it: its history at its 200
+	// messages and its list at its 100 rows. The news of later days take the oldest rows
+	// over, and the history's oldest message serves for the next one.
 	CMessageType* spies = GetCountryMessages().GetMessageType(CString("SPIESFOUNDUS"));
-	for (int message = 0; message < CInGameIdler::LOG_ROW_LIMIT; ++message)
+	for (int message = 0; message < CKyvIdler::MESSAGE_LOG_LIMIT; ++message)
 		screen->AddMessage(new CMessage(spies, CMessageTokens{{CString("WHERE"), CString("Bench")}}, CCountryTag(), 0,
 		                                CCountryTag()));
 	uint64_t dayAllocations[LAST_DAY + 1] = {};

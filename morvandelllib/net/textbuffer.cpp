@@ -181,26 +181,38 @@ void CTextBuffer::WrapText(const CString& text, std::vector<CTextLine>& lines) c
 	Wrap(text.GetCharPtr(), text.GetLength(), SAppend{lines});
 }
 
+namespace
+{
+// A wrap's lines written over those a vector holds, so that their strings keep their
+// storage; used counts the lines written.
+struct STextLineOverwrite
+{
+	std::vector<CTextLine>& lines;
+	size_t used = 0;
+	void Reserve(int) {}
+	void operator()(const char* start, int count, bool addNewline, bool soft)
+	{
+		if (used == lines.size())
+			lines.emplace_back();
+		CTextLine& line = lines[used++];
+		line.text.Assign(start, count);
+		if (addNewline)
+			line.text += '\n';
+		line.softBreak = soft;
+	}
+};
+}  // namespace
+
+size_t CTextBuffer::WrapTextOver(const CString& text, std::vector<CTextLine>& lines) const
+{
+	STextLineOverwrite sink{lines};
+	Wrap(text.GetCharPtr(), text.GetLength(), sink);
+	return sink.used;
+}
+
 void CTextBuffer::Rewrap()
 {
-	// The lines are overwritten in place, so that their strings keep their storage.
-	struct SOverwrite
-	{
-		std::vector<CTextLine>& lines;
-		size_t used = 0;
-		void Reserve(int) {}
-		void operator()(const char* start, int count, bool addNewline, bool soft)
-		{
-			if (used == lines.size())
-				lines.emplace_back();
-			CTextLine& line = lines[used++];
-			line.text.Assign(start, count);
-			if (addNewline)
-				line.text += '\n';
-			line.softBreak = soft;
-		}
-	};
-	SOverwrite sink{m_Lines};
+	STextLineOverwrite sink{m_Lines};
 	Wrap(m_Text.GetCharPtr(), m_Text.GetLength(), sink);
 	// A text that is empty, or whose last line ends with a "\n" (its own, or a space the
 	// wrap broke at), has an empty line after it for the cursor.

@@ -168,6 +168,10 @@ public:
 	virtual void Copy();
 	// Appends the wrapped lines of the text, measured in the box, to the vector.
 	virtual void WrapText(const CString& text, std::vector<CTextLine>& lines) const;
+	// The same lines written over the first ones the vector holds, in their strings' room
+	// (it grows when the text needs more); the lines after them are left as they are.
+	// Answers the number of lines of the text.
+	size_t WrapTextOver(const CString& text, std::vector<CTextLine>& lines) const;
 	// The wrapped lines of the text, rebuilt (in place, without allocating once they
 	// reached their size) unless an insertion is under way.
 	virtual const std::vector<CTextLine>& GetLines();

@@ -178,6 +178,11 @@ CString CKyvDate::ToDisplayString() const
 	return ToDisplayString(g_TextSettingsSource());
 }
 
+void CKyvDate::WriteDisplayString(CString& text) const
+{
+	WriteDisplayString(g_TextSettingsSource(), text);
+}
+
 CString CKyvDate::ToDisplayString(const SGrammar& settings) const
 {
 	CString text;

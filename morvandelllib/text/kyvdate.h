@@ -42,6 +42,8 @@ public:
 	// The same text written over `text`, whose storage is used again: a clock shown
 	// every hour costs the heap nothing once its longest date has been written.
 	void WriteDisplayString(const SGrammar& settings, CString& text) const;
+	// The same in the installed text settings, as ToDisplayString() takes them.
+	void WriteDisplayString(CString& text) const;
 	// "1936 Jan 5 13:00" with the hour, "1936 Jan 5" without; short or long month name.
 	CString ToShortDisplayString(bool shortMonthName, bool withHour) const;
 	CString ToShortDisplayString(bool shortMonthName, bool withHour, const SGrammar& settings) const;

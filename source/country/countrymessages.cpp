@@ -22,6 +22,17 @@ void CCountryMessages::PostMessage(CMessage message)
 	GetMessageHandler()->PostMessage(std::move(message));
 }
 
+std::unique_ptr<CMessage> CCountryMessages::TakeMessage()
+{
+	return GetMessageHandler()->TakeMessage();
+}
+
+void CCountryMessages::PostMade(std::unique_ptr<CMessage> message)
+{
+	if (message != nullptr)
+		PostMessage(std::move(*message));
+}
+
 void CCountryMessages::PostMessageGoingTo(CMessage message)
 {
 	PostMessage(std::move(message));
@@ -34,6 +45,7 @@ namespace
 class CHandlerMessages : public CCountryMessages
 {
 public:
+	void PostMade(std::unique_ptr<CMessage> message) override { GetMessageHandler()->PostMade(std::move(message)); }
 	void PostMessageGoingTo(CMessage message) override
 	{
 		CMessageHandler* handler = GetMessageHandler();

@@ -5,6 +5,8 @@
 
 #include "messages/message.h"
 
+#include <memory>
+
 class CCountryMessages
 {
 public:
@@ -16,6 +18,11 @@ public:
 	// default): posting code that finds it would not spares building the message.
 	virtual bool IsSeen(const CMessageType& type);
 	virtual void PostMessage(CMessage message);
+	// A plain message to make over and post with PostMade (CMessageHandler::TakeMessage).
+	virtual std::unique_ptr<CMessage> TakeMessage();
+	// Posts a message from TakeMessage: through PostMessage by default (a test's recorder
+	// sees it there); the message handler takes it as it is, without a copy.
+	virtual void PostMade(std::unique_ptr<CMessage> message);
 	// A message whose activation moves the map view to its province (the diplomatic news);
 	// a receiver that keeps no callbacks takes it as any other.
 	virtual void PostMessageGoingTo(CMessage message);

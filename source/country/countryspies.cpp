@@ -32,12 +32,16 @@ void PostSpiesFound(const char* type, CCountry& actor, CCountry& target, const C
 		return;
 	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
 	CCountry* local = player.IsNull() ? nullptr : player.GetCountry();
-	CMessage message(messageType, CMessageTokens{{CString("WHERE"), where.GetTag().GetName()}}, actor.GetTag(),
-	                 actor.GetCapital(), target.GetTag());
+	// Made over in a message the log is done with, so that its texts keep their room.
+	std::unique_ptr<CMessage> message = messages.TakeMessage();
+	CMessageTokens& values = message->Remake(messageType, actor.GetTag(), actor.GetCapital(), target.GetTag(), 1);
+	static const CString where_key("WHERE");
+	values[0].m_Key = where_key;
+	values[0].m_Value = where.GetTag().GetName();
 	// The player's values come first, shared with the country's kept list.
 	if (local != nullptr)
-		message.ShareValues(local->GetSharedTextValues());
-	messages.PostMessage(std::move(message));
+		message->ShareValues(local->GetSharedTextValues());
+	messages.PostMade(std::move(message));
 }
 
 // A party's organisation in the host's table grows by level x the define.

@@ -24,6 +24,7 @@
 #include "ingame/idlergamehooks.h"
 #include "ingame/idlermessagehooks.h"
 #include "messages/message.h"
+#include "messages/messagehandler.h"
 #include "net/command.h"
 #include "net/session.h"
 #include "platform/input.h"
@@ -440,8 +441,12 @@ void CKyvIdler::AddMessageToLog(CMessage* message)
 	if (!message)
 		return;
 	m_MessageLog.emplace_back(message);
+	// The oldest goes back to the handler, to serve for a new message.
 	while (static_cast<int>(m_MessageLog.size()) > MESSAGE_LOG_LIMIT)
+	{
+		GetMessageHandler()->GiveBack(std::move(m_MessageLog.front()));
 		m_MessageLog.pop_front();
+	}
 }
 
 void CPauseState::Request(bool forced, const CString& name, int countdown)

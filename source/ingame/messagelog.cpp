@@ -57,23 +57,29 @@ namespace messagelog
 {
 void WrapLines(const CString& text, const CTextMetrics& metrics, int width, std::vector<CString>& lines)
 {
-	CTextBuffer buffer(nullptr, &metrics);
-	buffer.SetBoxSize(std::max(width, 1), WRAP_HEIGHT);
-	// Kept from one text to the next (the log wraps every message).
+	lines.resize(WrapLinesOver(text, metrics, width, lines));
+}
+
+size_t WrapLinesOver(const CString& text, const CTextMetrics& metrics, int width, std::vector<CString>& lines)
+{
+	// The buffer and its lines are kept from one text to the next (the log wraps every
+	// message), their strings in their room.
+	thread_local CTextBuffer buffer;
 	thread_local std::vector<CTextLine> wrapped;
-	wrapped.clear();
-	buffer.WrapText(text, wrapped);
-	// The lines already held take the new ones in their room.
-	size_t count = 0;
-	for (const CTextLine& line : wrapped)
+	buffer.SetFont(&metrics);
+	buffer.SetBoxSize(std::max(width, 1), WRAP_HEIGHT);
+	const size_t count = buffer.WrapTextOver(text, wrapped);
+	// The metrics are the caller's: the kept buffer does not hold on to them.
+	buffer.SetFont(nullptr);
+	for (size_t index = 0; index < count; ++index)
 	{
-		if (count < lines.size())
-			lines[count].Assign(line.text.GetCharPtr(), line.GetVisibleLength());
+		const CTextLine& line = wrapped[index];
+		if (index < lines.size())
+			lines[index].Assign(line.text.GetCharPtr(), line.GetVisibleLength());
 		else
 			lines.emplace_back(line.text.GetCharPtr(), line.GetVisibleLength());
-		++count;
 	}
-	lines.resize(count);
+	return count;
 }
 
 int GetScrollPosition(const CGuiListbox& list)
@@ -143,7 +149,9 @@ int AddMessageLogRows(CGuiListbox& list, const CMessage& message, CGui* gui, CBu
 	// Kept from one message to the next.
 	thread_local CString text;
 	first->GetMessage()->GetLogText(false, text);
+	// The lines keep their room too: only the first count are this message's.
 	thread_local std::vector<CString> lines;
+	size_t count = 0;
 	{
 		auto* button = dynamic_cast<CGuiButton*>(first->GetButton());
 		if (button != nullptr)
@@ -151,16 +159,17 @@ int AddMessageLogRows(CGuiListbox& list, const CMessage& message, CGui* gui, CBu
 		// The button spans its row.
 		const CTextObject* font = button != nullptr ? button->GetTextObject() : nullptr;
 		const int width = first->GetSize().first - WRAP_MARGIN;
-		WrapLines(text, CButtonMetrics(font), width, lines);
+		count = WrapLinesOver(text, CButtonMetrics(font), width, lines);
 	}
-	if (lines.empty())
+	if (count == 0)
 	{
 		delete first;
 		return 0;
 	}
 	int added = 0;
-	for (const CString& line : lines)
+	for (size_t index = 0; index < count; ++index)
 	{
+		const CString& line = lines[index];
 		CMessageListboxItem* row = added == 0 ? first : MakeRow(list, message, gui, observer, rowLimit);
 		if (TButton* button = row->GetButton())
 		{

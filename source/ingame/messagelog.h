@@ -51,6 +51,9 @@ constexpr int WRAP_HEIGHT = 2000;
 // without its line end (the text's own line ends start new lines). They replace what
 // lines held, each in the room of the line it replaces.
 void WrapLines(const CString& text, const CTextMetrics& metrics, int width, std::vector<CString>& lines);
+// The same lines written over the first ones lines holds, the lines after them left with
+// their room; answers the number of lines of the text.
+size_t WrapLinesOver(const CString& text, const CTextMetrics& metrics, int width, std::vector<CString>& lines);
 
 // The index of the list's first shown row (-1 when the list has no scroll bar).
 int GetScrollPosition(const CGuiListbox& list);

@@ -25,6 +25,25 @@ CString CurrentDateText()
 }
 } // namespace
 
+CMessageTokens& CMessage::Remake(CMessageType* type, CCountryTag actor, int provinceId, CCountryTag target,
+                                 size_t count)
+{
+	GetMessageEnvironment().GetCurrentDate().WriteDisplayString(m_DateText);
+	m_pType = type;
+	m_pSharedValues.reset();
+	m_Values.resize(count);
+	m_Joined = false;
+	m_Actor = actor;
+	m_Target = target;
+	m_ProvinceId = provinceId;
+	if (m_ProvinceId == 0)
+		m_ProvinceId = !actor.IsNull() ? GetCapitalOf(actor) : GetCapitalOf(target);
+	m_Text = CString();
+	m_Object = CID();
+	m_pData.reset();
+	return m_Values;
+}
+
 CMessage::CMessage(CMessageType* type, CMessageTokens values, CCountryTag actor, int provinceId,
                    CCountryTag target, const CString& text, CID object, std::shared_ptr<const CIdeologyValues> data)
 	: m_DateText(CurrentDateText()), m_pType(type), m_Values(std::move(values)), m_Actor(actor), m_Target(target),

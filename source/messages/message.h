@@ -48,6 +48,12 @@ public:
 	// allocates nothing once it has held as much. False, and target unchanged, when either
 	// is a message of another class (a copy of such a message is cloned).
 	bool CopyInto(CMessage& target) const;
+	// Makes this plain message over as the constructor makes one of the type with count
+	// values, no text, object or data: its date text and the values it holds keep their
+	// room. Answers its own values (count of them, holding what they held) for the
+	// caller to write over: a message the log is done with serves again without
+	// allocating (CMessageHandler::MakeMessage).
+	CMessageTokens& Remake(CMessageType* type, CCountryTag actor, int provinceId, CCountryTag target, size_t count);
 	// Activating the message in the log; a plain message does nothing.
 	virtual void Execute() {}
 

@@ -12,6 +12,7 @@
 #include "messages/messagetype.h"
 
 #include <filesystem>
+#include <typeinfo>
 
 namespace
 {
@@ -155,6 +156,40 @@ int CMessageHandler::NextPopupOffset()
 	if (m_PopupCascade > POPUP_CASCADE_LIMIT)
 		m_PopupCascade = 0;
 	return m_PopupCascade;
+}
+
+std::unique_ptr<CMessage> CMessageHandler::TakeMessage()
+{
+	if (m_Spares.empty())
+		return std::make_unique<CMessage>(nullptr, CMessageTokens(), CCountryTag(), 0, CCountryTag());
+	std::unique_ptr<CMessage> message = std::move(m_Spares.back());
+	m_Spares.pop_back();
+	return message;
+}
+
+void CMessageHandler::PostMade(std::unique_ptr<CMessage> message)
+{
+	if (message == nullptr)
+		return;
+	if (!CanRoute(*message))
+	{
+		GiveBack(std::move(message));
+		return;
+	}
+	ShowOnScreen(*message, nullptr);
+	if (message->GetType()->IsLog())
+		GetMessageScreenHooks().AddToLog(message.release());
+	else
+		GiveBack(std::move(message));
+}
+
+void CMessageHandler::GiveBack(std::unique_ptr<CMessage> message)
+{
+	if (message == nullptr || typeid(*message) != typeid(CMessage) || m_Spares.size() >= SPARE_LIMIT)
+		return;
+	if (m_Spares.capacity() == 0)
+		m_Spares.reserve(SPARE_LIMIT);
+	m_Spares.push_back(std::move(message));
 }
 
 bool CMessageHandler::CanRoute(const CMessage& message) const

@@ -73,6 +73,24 @@ public:
 	template <class T>
 	void PostMessage(CMessage message, T* owner, bool (T::*function)(CMessage*));
 
+	// A plain message to make over (CMessage::Remake) and hand to PostMade: one the log is
+	// done with when there is one, else a new one. A message posted so costs the heap
+	// nothing once the log is full:
+	//
+	//     std::unique_ptr<CMessage> message = handler->TakeMessage();
+	//     CMessageTokens& values = message->Remake(type, actor, 0, target, 1);
+	//     values[0].m_Key = "WHERE";
+	//     values[0].m_Value = name;
+	//     handler->PostMade(std::move(message));
+	std::unique_ptr<CMessage> TakeMessage();
+	// Routes a made message as PostMessage does (with no owner's function); one that is not
+	// kept serves again.
+	void PostMade(std::unique_ptr<CMessage> message);
+	// A message the log is done with, kept for TakeMessage (a plain message, up to
+	// SPARE_LIMIT of them; others are deleted).
+	void GiveBack(std::unique_ptr<CMessage> message);
+	static constexpr size_t SPARE_LIMIT = 16;
+
 	// Shows a text on the map at a province (none for province 0).
 	void ShowOnMap(int provinceId, const CString& text);
 	// Actions a message can carry: centre the map on the event's place, or on its unit.
@@ -103,6 +121,7 @@ private:
 	std::vector<CMessageType*> m_TypeList;
 	int m_PopupCascade = 0;
 	bool m_PopupsEnabled = true;
+	std::vector<std::unique_ptr<CMessage>> m_Spares;
 };
 
 CMessageHandler* GetMessageHandler();

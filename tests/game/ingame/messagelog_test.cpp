@@ -287,6 +287,49 @@ TEST_F(MessageLog, RowsTakenOverShowTheirNewMessagesSharedValuesOrNone)
 	}
 }
 
+// The history's oldest message, dropped by a full history, serves again for a new one:
+// made over, it holds only what the new message says (none of the shared values, text,
+// object or data it held), and posted it is the history's newest with its own row.
+TEST_F(MessageLog, AMessageTheHistoryDroppedServesAgainShowingOnlyItsNewValues)
+{
+	const auto shared = std::make_shared<const CMessageTokens>(CMessageTokens{{CString("COUNTRY"), CString("GER")}});
+	const auto data = std::make_shared<const CIdeologyValues>(CIdeologyValues{0.0f, 1.0f});
+	for (int index = 0; index <= CKyvIdler::MESSAGE_LOG_LIMIT; ++index)
+	{
+		auto* message = new CMessage(Type("ATTACKTHEM"), CMessageTokens{{CString("NAME"), CString("an old division")}},
+		                             CCountryTag(), 0, CCountryTag(), CString("old text"), CID(7, 1), data);
+		message->ShareValues(shared);
+		Screen().AddMessage(message);
+	}
+	ASSERT_EQ(Screen().GetMessageLog().size(), 200u);
+	CMessageHandler& handler = *GetMessageHandler();
+	std::unique_ptr<CMessage> made = handler.TakeMessage();
+	ASSERT_NE(made, nullptr);
+	CMessageTokens& values = made->Remake(Type("UNITARRIVED_LAND"), CCountryTag(), 0, CCountryTag(), 1);
+	ASSERT_EQ(values.size(), 1u);
+	values[0].m_Key = CString("NAME");
+	values[0].m_Value = CString("new");
+	const CMessage fresh(Type("UNITARRIVED_LAND"), CMessageTokens{{CString("NAME"), CString("new")}}, CCountryTag(), 0,
+	                     CCountryTag());
+	EXPECT_EQ(made->GetType(), Type("UNITARRIVED_LAND"));
+	EXPECT_EQ(made->GetSharedValues(), nullptr);
+	ASSERT_EQ(made->GetValues().size(), 1u);
+	EXPECT_EQ(made->GetValues()[0].m_Value, "new");
+	EXPECT_TRUE(made->GetText().IsEmpty());
+	EXPECT_EQ(made->GetData(), nullptr);
+	EXPECT_EQ(made->GetObjectId(), CID());
+	EXPECT_EQ(made->GetDateText(), fresh.GetDateText());
+	CMessage copy(fresh);
+	EXPECT_EQ(made->GetLogText(false), copy.GetLogText(false));
+	const CMessage* posted = made.get();
+	handler.PostMade(std::move(made));
+	EXPECT_EQ(Screen().GetMessageLog().back().get(), posted);
+	CMessageListboxItem* last = Row(List().GetItemCount() - 1);
+	ASSERT_NE(last, nullptr);
+	EXPECT_EQ(last->GetMessage()->GetType(), Type("UNITARRIVED_LAND"));
+	EXPECT_EQ(last->GetMessage()->GetValues().size(), 1u);
+}
+
 TEST_F(MessageLog, ACheckedCategoryBoxHidesItsRowsAndUncheckedBringsBackTheOldestOfThem)
 {
 	for (int index = 0; index < 150; ++index)
