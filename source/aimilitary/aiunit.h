@@ -685,7 +685,11 @@ public:
 
 	std::vector<CNavy*>& GetNavies() { return m_Navies; }
 	CList<CNavy*>& GetTransportFleets() { return m_TransportFleets; }
-	CList<CAir*>& GetAirUnits() { return m_AirUnits; }
+	CList<CAir*>& GetAirUnits()
+	{
+		m_AirWalkStale = true;
+		return m_AirUnits;
+	}
 	CList<CAir*>& GetAirTransports() { return m_AirTransports; }
 	CList<CArmy*>& GetLandArmies() { return m_Armies; }
 	CList<CArmy*>& GetFrontDivisions() { return m_FrontDivisions; }
@@ -839,6 +843,13 @@ protected:
 	std::vector<CNavy*> m_Navies;
 	CList<CNavy*> m_TransportFleets;
 	CList<CAir*> m_AirUnits;
+	// The groups of m_AirUnits in order, as the hourly readiness walk reads them: taken
+	// again after any change of the list (each marks them stale; the list's change count
+	// and size are compared as well).
+	std::vector<CAir*> m_AirWalk;
+	int m_AirWalkSize = -1;
+	uint16_t m_AirWalkChanges = 0;
+	bool m_AirWalkStale = true;
 	CList<CAir*> m_AirTransports;
 	CList<CArmy*> m_Armies;
 	CList<CArmy*> m_FrontDivisions;

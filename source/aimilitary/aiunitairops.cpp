@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace AIUnitNaval;
 using namespace AIUnitAirOps;
@@ -152,8 +153,37 @@ bool CAIUnit::IsAirApproached(CProvince* province)
 // candidates for rebasing, reorganisation and missions.
 void CAIUnit::SortAirGroupsByReadiness(SAirPass& pass)
 {
-	for (CAir* group : m_AirUnits)
+	// The walk waited on each group's memory (the list's node, its fields, its order, its
+	// base, its wings and their types) one miss after another. The groups are kept in
+	// order beside the list while it stays as it is (it is made once a day; the pass posts
+	// its orders as commands, so it does not change the list), and each group's memory is
+	// asked for a few groups ahead, in the stages in which it is read.
+	if (m_AirWalkStale || m_AirWalkSize != m_AirUnits.GetSize() || m_AirWalkChanges != m_AirUnits.GetLinkChanges())
 	{
+		m_AirWalk.clear();
+		for (CAir* group : m_AirUnits)
+			m_AirWalk.push_back(group);
+		m_AirWalkSize = m_AirUnits.GetSize();
+		m_AirWalkChanges = m_AirUnits.GetLinkChanges();
+		m_AirWalkStale = false;
+	}
+	const std::vector<CAir*>& groups = m_AirWalk;
+	constexpr size_t fieldsAhead = 6;
+	constexpr size_t linksAhead = 3;
+	constexpr size_t typesAhead = 1;
+	const size_t count = groups.size();
+	for (size_t index = 0; index < count && index < fieldsAhead; ++index)
+		if (groups[index] != nullptr)
+			groups[index]->PrefetchAirReadiness();
+	for (size_t index = 0; index < count; ++index)
+	{
+		if (index + fieldsAhead < count && groups[index + fieldsAhead] != nullptr)
+			groups[index + fieldsAhead]->PrefetchAirReadiness();
+		if (index + linksAhead < count && groups[index + linksAhead] != nullptr)
+			groups[index + linksAhead]->PrefetchAirReadinessLinks();
+		if (index + typesAhead < count && groups[index + typesAhead] != nullptr)
+			groups[index + typesAhead]->PrefetchDailyTypes();
+		CAir* group = groups[index];
 		if (group == nullptr || group->IsRetreating())
 			continue;
 		const COrder* order = group->GetOrder();

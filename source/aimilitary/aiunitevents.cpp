@@ -255,6 +255,7 @@ void CAIUnit::ForgetUnit(CUnit* unit)
 	{
 		CAir* air = static_cast<CAir*>(unit);
 		m_AirUnits.Remove(air);
+		m_AirWalkStale = true;
 		m_AirTransports.Remove(air);
 	}
 	else

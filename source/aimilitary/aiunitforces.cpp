@@ -250,6 +250,7 @@ void CAIUnit::ClearForceLists()
 	m_AirborneArmies.RemoveAll();
 	m_Armies.RemoveAll();
 	m_AirUnits.RemoveAll();
+	m_AirWalkStale = true;
 	m_AirTransports.RemoveAll();
 	m_Navies.clear();
 	m_TransportFleets.RemoveAll();
@@ -302,6 +303,7 @@ void CAIUnit::SortIntoForceLists(SForcePass& pass, CUnit& unit)
 			if (!node->IsRemoved() && RangeOf(*node->GetData()) >= range)
 				after = node;
 		m_AirUnits.InsertAfter(after, air);
+		m_AirWalkStale = true;
 		if (unit.GetTransportCapability() > CFixedPoint())
 			m_AirTransports.AddTail(air);
 	}

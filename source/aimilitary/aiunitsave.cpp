@@ -426,6 +426,7 @@ bool CAIUnit::RestoreState(const CAIPlannerState& state)
 	in.Units<CNavy>("navies", m_Navies);
 	in.Units<CNavy>("transport_fleets", m_TransportFleets);
 	in.Units<CAir>("air_units", m_AirUnits);
+	m_AirWalkStale = true;
 	in.Units<CAir>("air_transports", m_AirTransports);
 	in.Units<CArmy>("armies", m_Armies);
 	in.Units<CArmy>("front_divisions", m_FrontDivisions);

@@ -375,6 +375,18 @@ public:
 	static void PrefetchDailyAt(const CUnit* unit);
 	void PrefetchDailySubUnits() const;
 	void PrefetchDailyTypes() const;
+	// The memory the computer's hourly air readiness reads of a group, asked for a few
+	// groups ahead: its own fields (the retreat mark, the order, the base and the sub-unit
+	// list); once those have arrived, its order, its base and its sub-units (as the daily
+	// step asks for them), and then their types.
+	void PrefetchAirReadiness() const
+	{
+		__builtin_prefetch(this);
+		__builtin_prefetch(&m_Retreating);
+		__builtin_prefetch(&m_pOrder);
+		__builtin_prefetch(&m_SubUnitHintCount);
+	}
+	void PrefetchAirReadinessLinks() const;
 	// The daily step of a unit waiting in the deployment queue.
 	virtual void DeploymentDailyUpdate() {}
 	// The first unit with command level 0 (a theatre command) going up from the unit

@@ -135,6 +135,15 @@ void CUnit::PrefetchDailySubUnits() const
 		__builtin_prefetch(CList<CSubUnit*>::GetHead());
 }
 
+void CUnit::PrefetchAirReadinessLinks() const
+{
+	if (m_pOrder != nullptr)
+		__builtin_prefetch(m_pOrder);
+	if (m_pBase != nullptr)
+		__builtin_prefetch(m_pBase);
+	PrefetchDailySubUnits();
+}
+
 void CUnit::PrefetchDailyTypes() const
 {
 	VisitSubUnitHints([](const CListNode<CSubUnit*>*, const CSubUnit* subUnit) {

@@ -455,6 +455,24 @@ TEST_F(AIAirOpsGame, GroupsRebaseAwayFromABaseAnEnemyStepsTowardsWhileItDoes)
 	EXPECT_EQ(Orders(), std::vector<std::string>{"rebase_air 20"});
 }
 
+// The pass keeps its groups from hour to hour: groups added and forgotten between two
+// passes are taken in and left out by the next (a group once ordered is not ordered
+// again while its order stands).
+TEST_F(AIAirOpsGame, APassWalksTheGroupsAsTheyStandAfterGroupsAreAddedAndForgotten)
+{
+	Group(ROME, {"tactical_bomber"});
+	AddBaseCandidate(CAIUnit::AIRBASE_FIGHTER, VENICE, 50.0f);
+	m_pPlanner->ProcessAirUnits(true);
+	EXPECT_EQ(Orders(), std::vector<std::string>{"rebase_air 20"});
+
+	m_Screen.Clear();
+	CAir& forgotten = Group(ROME, {"tactical_bomber"});
+	Group(ROME, {"tactical_bomber"});
+	m_pPlanner->ForgetUnit(&forgotten);
+	m_pPlanner->ProcessAirUnits(true);
+	EXPECT_EQ(Orders(), std::vector<std::string>{"rebase_air 20"});
+}
+
 TEST_F(AIAirOpsGame, TransportPlanesStayWithTheParatroopers)
 {
 	Group(ROME, {"transport_plane"});
