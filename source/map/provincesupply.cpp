@@ -443,7 +443,18 @@ int CProvince::GetSupplySource() const
 	const CProvince* source = CProvince::FindById(m_SupplySource);
 	if (source != nullptr && source->m_Controller.GetIndex() == m_Controller.GetIndex())
 		return m_SupplySource;
-	return m_pOwnerArea != nullptr ? m_pOwnerArea->GetNavalBaseProvinceId() : 0;
+	const int navalBase = m_pOwnerArea != nullptr ? m_pOwnerArea->GetNavalBaseProvinceId() : 0;
+	if (navalBase != 0)
+		return navalBase;
+	// An area without a naval base whose allied group has its hub in an ally's land is
+	// supplied from that hub (the unit's draw pays the hub's controller for what it takes),
+	// not left without any source. A source left over from a group since broken up (an
+	// alliance ended) does not count.
+	const CAlliedAreaGroup* group = m_pOwnerArea != nullptr ? m_pOwnerArea->GetAlliedGroup() : nullptr;
+	if (source != nullptr && group != nullptr && group->GetHubProvince() == m_SupplySource &&
+	    source->m_pOwnerArea != nullptr && source->m_pOwnerArea->GetAlliedGroup() == group)
+		return m_SupplySource;
+	return 0;
 }
 
 void CProvince::UpdateSupplySource()

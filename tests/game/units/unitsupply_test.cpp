@@ -214,6 +214,42 @@ TEST_F(UnitSupply, AHubHeldByAnEnemyCutsBothRatios)
 	EXPECT_EQ(m_pWorld->Province(2).GetPool().Get(CGoodsPool::_SUPPLIES_).GetRaw(), 100000) << "nothing taken";
 }
 
+TEST_F(UnitSupply, AnAlliedGroupsHubInAnAllysLandSuppliesTheOthersDivisions)
+{
+	// GER holds 1 and 2 (its capital), its vassal ITA 3 and 4: one allied group, whose hub
+	// is GER's capital. ITA has no naval base, so the hub is the only source it can have.
+	m_pWorld.reset();
+	m_pWorld = std::make_unique<CAreaWorld>(4, std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 4}});
+	CAreaWorld::MakeVassal('I', 'G');
+	m_pWorld->Control("GGII");
+	CountryOf('G').SetCapital(2);
+	CountryOf('G').SetActingCapital(2);
+	CAreaWorld::Build();
+	ASSERT_EQ(m_pWorld->Province(4).GetSupplySourceId(), 2);
+	EXPECT_EQ(m_pWorld->Province(4).GetSupplySource(), 2) << "the group's hub, though GER holds it";
+
+	CArmy& army = Make<CArmy>(4, *m_pInfantry, CFixedPoint(100));
+	army.SetOwner(TagOf('I'));
+	CProvince& here = m_pWorld->Province(4);
+	here.GetPool().Set(CGoodsPool::_SUPPLIES_, CFixedPoint(100));
+	CountryOf('I').GetPool().Set(CGoodsPool::_SUPPLIES_, CFixedPoint(50));
+	const int64_t hubPoolBefore = CountryOf('G').GetPool().Get(CGoodsPool::_SUPPLIES_).GetRaw();
+	army.DrawDailySupplies();
+	EXPECT_EQ(army.GetSuppliesRatio().GetRaw(), 1000);
+	EXPECT_EQ(here.GetPool().Get(CGoodsPool::_SUPPLIES_).GetRaw(), 90000) << "10 taken where it stands";
+	EXPECT_EQ(CountryOf('I').GetPool().Get(CGoodsPool::_SUPPLIES_).GetRaw(), 40000) << "ITA pays for them";
+	EXPECT_EQ(CountryOf('G').GetPool().Get(CGoodsPool::_SUPPLIES_).GetRaw() - hubPoolBefore, 10000)
+	    << "to the hub's controller";
+
+	// At war the two fall into groups of their own: the old hub, still recorded until the
+	// next daily update, no longer counts.
+	CountryOf('I').AccessStanding().SetHasOverlord(false);
+	CountryOf('I').AccessStanding().SetOverlord(CCountryTag());
+	CAreaWorld::Relate('G', 'I', "war");
+	CAreaWorld::Build();
+	EXPECT_EQ(m_pWorld->Province(4).GetSupplySource(), 0);
+}
+
 TEST_F(UnitSupply, TheArcadeSettingDrawsFromTheNationalPool)
 {
 	CCurrentGameState::GetInstance()->GetGamePlaySettings().m_Arcade = 1;
