@@ -953,6 +953,9 @@ public:
 	// below the type's max_level, a port where one is needed, none of the buildings that
 	// forbid it and all of those it needs.
 	bool IsBuildingAllowed(const CBuilding& building, const CProvince& province) const;
+	// The same, with the levels of the building this country has queued in the province
+	// counted already (a caller that judges many buildings walks the queue once).
+	bool IsBuildingAllowedWithQueued(const CBuilding& building, const CProvince& province, int queuedLevels) const;
 	CFixedPoint GetTemplateManpowerCost(const std::vector<const CSubUnitDefinition*>& types, bool reserve, float factor) const;
 
 	// A name for a new unit of the type and command level at the province (may be null)

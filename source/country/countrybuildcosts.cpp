@@ -113,9 +113,8 @@ bool CCountry::IsBuildingAllowed(const CBuilding& building, const CProvince& pro
 		return false;
 	if (province.GetController().GetIndex() != GetTag().GetIndex())
 		return false;
-	// Built levels plus the levels queued for the same building in the same province.
-	const CProvinceBuilding* built = province.GetBuilding(building);
-	int levels = built != nullptr ? built->GetMax().GetRaw() / 1000 : 0;
+	// The levels queued for the same building in the same province.
+	int queuedLevels = 0;
 	for (const CConstruction* construction : m_Production.GetConstructions())
 	{
 		if (!construction->IsBuilding())
@@ -123,8 +122,20 @@ bool CCountry::IsBuildingAllowed(const CBuilding& building, const CProvince& pro
 		const auto* queued = static_cast<const CBuildingConstruction*>(construction);
 		if (queued->GetProvinceId() != province.GetProvinceID() || queued->GetBuilding() != &building)
 			continue;
-		levels += queued->GetSize();
+		queuedLevels += queued->GetSize();
 	}
+	return IsBuildingAllowedWithQueued(building, province, queuedLevels);
+}
+
+bool CCountry::IsBuildingAllowedWithQueued(const CBuilding& building, const CProvince& province, int queuedLevels) const
+{
+	if (!m_Technology.GetStatus().IsBuildingAvailable(building.GetIndex()))
+		return false;
+	if (province.GetController().GetIndex() != GetTag().GetIndex())
+		return false;
+	// Built levels plus the levels queued.
+	const CProvinceBuilding* built = province.GetBuilding(building);
+	const int levels = (built != nullptr ? built->GetMax().GetRaw() / 1000 : 0) + queuedLevels;
 	if (levels >= building.GetMaxLevel())
 		return false;
 	if (building.RequiresPort() && !province.HasPort())

@@ -33,6 +33,14 @@ bool IsBuildable(const CCountry* player, const CBuilding& building, const CProvi
 	       player->IsBuildingAllowed(building, province);
 }
 
+// The same, with the player's queued levels of the building in the province known.
+bool IsBuildableWithQueued(const CCountry* player, const CBuilding& building, const CProvince& province,
+                           int queuedLevels)
+{
+	return player != nullptr && province.GetController().GetIndex() == player->GetTag().GetIndex() &&
+	       player->IsBuildingAllowedWithQueued(building, province, queuedLevels);
+}
+
 const char* const PIP_NAMES[CBuildingMember::MAX_PIPS] = {"plupp_0", "plupp_1", "plupp_2", "plupp_3", "plupp_4",
                                                           "plupp_5", "plupp_6", "plupp_7", "plupp_8", "plupp_9"};
 
@@ -131,12 +139,18 @@ int CBuildingMember::GetQueuedLevels(const CCountry* country, const CProvince& p
 
 void CBuildingMember::Refresh()
 {
+	if (m_pProvince != nullptr)
+		Refresh(GetQueuedLevels(LocalPlayer::Country(), *m_pProvince, *m_pBuilding));
+}
+
+void CBuildingMember::Refresh(int queued)
+{
 	if (m_pProvince == nullptr)
 		return;
 	const CCountry* player = LocalPlayer::Country();
 	if (m_pButton != nullptr)
 	{
-		const bool enabled = IsBuildable(player, *m_pBuilding, *m_pProvince);
+		const bool enabled = IsBuildableWithQueued(player, *m_pBuilding, *m_pProvince, queued);
 		if (enabled && m_pButton->IsDisabled())
 			m_pButton->Enable();
 		else if (!enabled && !m_pButton->IsDisabled())
@@ -156,7 +170,6 @@ void CBuildingMember::Refresh()
 		return;
 	}
 	const int current = built != nullptr ? built->GetCurrent().GetRaw() : 0;
-	const int queued = GetQueuedLevels(player, *m_pProvince, *m_pBuilding);
 	for (int index = 0; index < m_PipCount; ++index)
 	{
 		const int level = index + 1;

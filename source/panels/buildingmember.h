@@ -40,6 +40,9 @@ public:
 
 	// Enables the button and sets the pips for the row's province.
 	void Refresh() override;
+	// The same, with the levels of the row's building the player has queued in the
+	// province counted already (the panel walks the queue once for all its rows).
+	void Refresh(int queuedLevels);
 	void OnClick();
 	void SetProvince(CProvince* province) { m_pProvince = province; }
 

@@ -1,5 +1,6 @@
 #include "panels/provinceview.h"
 
+#include "country/construction.h"
 #include "country/country.h"
 #include "defs/goodspool.h"
 #include "defs/modifier.h"
@@ -620,9 +621,40 @@ void CProvinceView::UpdateDynamic()
 {
 	if (m_pWindow == nullptr || m_pProvince == nullptr)
 		return;
+	// The player's queued levels in the province, by building, from one walk of the queue
+	// for all the rows (each row's checks walked it twice).
+	m_QueuedLevels.assign(m_QueuedLevels.size(), 0);
+	const CCountry* player = LocalPlayer::Country();
+	if (player != nullptr)
+	{
+		const int id = m_pProvince->GetProvinceID();
+		for (const CConstruction* construction : player->GetConstructionsConst())
+		{
+			if (!construction->IsBuilding() || construction->GetProvinceId() != id)
+				continue;
+			const CBuilding* building = static_cast<const CBuildingConstruction*>(construction)->GetBuilding();
+			if (building == nullptr || building->GetIndex() < 0)
+				continue;
+			const size_t index = static_cast<size_t>(building->GetIndex());
+			if (index >= m_QueuedLevels.size())
+				m_QueuedLevels.resize(index + 1, 0);
+			m_QueuedLevels[index] += construction->GetSize();
+		}
+	}
 	for (auto* rows : {&m_LeftRows, &m_RightRows})
 		for (const std::unique_ptr<CBuildingMember>& row : *rows)
-			row->Refresh();
+		{
+			const CBuilding* building = row->GetBuilding();
+			const size_t index = building != nullptr && building->GetIndex() >= 0
+			                         ? static_cast<size_t>(building->GetIndex())
+			                         : m_QueuedLevels.size();
+			if (row->GetProvince() == m_pProvince && index < m_QueuedLevels.size())
+				row->Refresh(m_QueuedLevels[index]);
+			else if (row->GetProvince() == m_pProvince && building != nullptr)
+				row->Refresh(0);
+			else
+				row->Refresh();
+		}
 	if (CountPlayerObjectives() != m_ShownAlliedCount)
 		RebuildAlliedCooperation();
 	const CProvince& province = *m_pProvince;

@@ -163,4 +163,6 @@ private:
 	CString m_PictureFile;
 	// The temperature text of this frame, kept so that a frame makes no new string.
 	CString m_TemperatureText;
+	// The player's queued levels of each building (by index) in the province, this frame.
+	std::vector<int> m_QueuedLevels;
 };

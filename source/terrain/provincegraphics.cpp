@@ -392,7 +392,6 @@ void CProvinceGraphics::Update(CMapMarkerHost& map, bool far)
 		RemoveOwnedMarkers(map);
 		m_HasOwnedMarkers = false;
 	}
-	m_Tag = CCountryTag();
 }
 
 // --- the checks

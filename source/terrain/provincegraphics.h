@@ -204,9 +204,6 @@ public:
 	CGraphicalObject* GetAlliedObjectiveMarker() const { return m_pAlliedObjective; }
 	const std::vector<CAnimatedMapText*>& GetActiveTexts() const { return m_ActiveTexts; }
 	const std::vector<CAnimatedMapText*>& GetQueuedTexts() const { return m_QueuedTexts; }
-	// The null tag after construction and whenever the province has lost its owner or
-	// controller.
-	const CCountryTag& GetTag() const { return m_Tag; }
 
 	// The event icons and the large base markers, in the order of the objects' table.
 	enum EEventIcon
@@ -273,7 +270,6 @@ private:
 	std::vector<CAnimatedMapText*> m_ActiveTexts;
 	std::vector<CAnimatedMapText*> m_QueuedTexts;
 	CGraphicalObject* m_pCapitalMarker = nullptr;
-	CCountryTag m_Tag;
 	std::vector<CGraphicalObject*> m_BuildingMarkers;
 	std::vector<CGraphicalObject*> m_ResourceMarkers;
 	CGraphicalObject* m_EventIcons[EVENT_ICON_COUNT] = {};

@@ -216,7 +216,7 @@ TEST_F(ProvinceMarkers, AProvinceComingIntoViewIsCheckedAtOnce)
 
 // The event icons keep their first object and go at 0 or below; a base marker's scale
 // follows its level; an unowned province loses its air icons at its next frame and keeps
-// its naval icons and base markers, and its tag is the null tag.
+// its naval icons and base markers.
 TEST_F(ProvinceMarkers, EventIconsBaseMarkerScalesAndWhatAnUnownedProvinceKeeps)
 {
 	using E = CProvinceGraphics;
@@ -245,7 +245,6 @@ TEST_F(ProvinceMarkers, EventIconsBaseMarkerScalesAndWhatAnUnownedProvinceKeeps)
 	EXPECT_NE(sea->GetEventIcon(E::NAVAL_CONVOY_SUNK_ICON), nullptr);
 	EXPECT_NE(sea->GetEventIcon(E::LARGE_NAVAL_BASE), nullptr);
 	EXPECT_NE(sea->GetEventIcon(E::LARGE_AIR_BASE), nullptr);
-	EXPECT_TRUE(sea->GetTag().IsNull());
 	EXPECT_EQ(sea->GetCapitalMarker(), nullptr);
 	for (int count : {0, -1})
 	{
