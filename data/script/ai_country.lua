@@ -892,12 +892,22 @@ AIEconomy.UNIT_KINDS = {
 -- divisions first; 0 builds no aircraft). front is the land front's weight (1 at peace, 2
 -- at war: the navy's part is halved at war), seaZones the naval bases, airBases the air
 -- bases.
+--
+-- A navy short of its rival's (see AIEconomy.NavyShort) takes at least NAVAL_PART_RIVAL of
+-- the production while the country has a naval base: a fleet half the size of the one it
+-- faces stays in port (the naval planner sends its fleets out only against an enemy it
+-- matches), so the two navies of a war never meet, and ships built as a by-product of the
+-- bases' tenth never catch up with a rival that builds them.
 AIEconomy.NAVAL_PART_PER_ZONE = 0.1
 AIEconomy.NAVAL_PART_MOST = 0.35
+AIEconomy.NAVAL_PART_RIVAL = { peace = 0.3, war = 0.2 }
 AIEconomy.AIR_PART = { peace = 0.2, war = 0.15 }
 
-function AIEconomy.BranchParts(front, seaZones, airBases)
+function AIEconomy.BranchParts(front, seaZones, airBases, navyShort)
 	local naval = math.min(seaZones * AIEconomy.NAVAL_PART_PER_ZONE, AIEconomy.NAVAL_PART_MOST) / front
+	if navyShort and seaZones > 0 then
+		naval = math.max(naval, front > 1 and AIEconomy.NAVAL_PART_RIVAL.war or AIEconomy.NAVAL_PART_RIVAL.peace)
+	end
 	local air = airBases > 0 and (front > 1 and AIEconomy.AIR_PART.war or AIEconomy.AIR_PART.peace) or 0
 	return { land = math.max(1 - naval - air, 0), naval = naval, air = air }
 end
@@ -905,8 +915,8 @@ end
 -- The wanted share of every kind (by build cost, summing to 1): its branch's part shared
 -- over the allowed kinds of the branch by their own parts. allowed[index] tells whether
 -- the kind of that index may be built.
-function AIEconomy.UnitMix(front, seaZones, airBases, allowed)
-	local branches = AIEconomy.BranchParts(front, seaZones, airBases)
+function AIEconomy.UnitMix(front, seaZones, airBases, allowed, navyShort)
+	local branches = AIEconomy.BranchParts(front, seaZones, airBases, navyShort)
 	local function Part(kind)
 		return front > 1 and kind.warPart or kind.part
 	end
@@ -929,6 +939,14 @@ function AIEconomy.UnitMix(front, seaZones, airBases, allowed)
 		mix[index] = total > 0 and mix[index] / total or 0
 	end
 	return mix
+end
+
+-- Whether the navy is short of its rival's: the country's warships, built and queued
+-- (ours), fewer than those of the rival (rival: the most warships of one country it is at
+-- war with, at peace of one of its land neighbours, which it may have to fight next). A
+-- country without a rival with warships is never short.
+function AIEconomy.NavyShort(ours, rival)
+	return rival > 0 and ours < rival
 end
 
 -- The most of its IC a country lets its units' upkeep take (the supplies they draw a
@@ -1338,6 +1356,28 @@ local function MilitiaAllowed(status)
 	return cost, manpower
 end
 
+-- The most warships of one country the country is at war with, or at peace of one of its
+-- land neighbours (see AIEconomy.NavyShort).
+local function RivalWarships(country)
+	local most = 0
+	local function Count(tag)
+		local other = tag:GetCountry()
+		if other ~= nil and other:Exists() then
+			most = math.max(most, other:GetUnits():GetTotalNumOfWarShips())
+		end
+	end
+	if country:IsAtWar() then
+		for enemy in country:GetCurrentAtWarWith() do
+			Count(enemy)
+		end
+	else
+		for neighbour in country:GetNeighbours() do
+			Count(neighbour)
+		end
+	end
+	return most
+end
+
 local function OrderUnit(ai, country, tag, notes, productionIC)
 	-- Officers beyond the cap (see AIEconomy.OFFICER_SURPLUS): the first division of the
 	-- queue goes to its head, and while the units queued leave a surplus, another is
@@ -1446,7 +1486,17 @@ local function OrderUnit(ai, country, tag, notes, productionIC)
 			wanted[lacking] = true
 		end
 	end
-	local mix = AIEconomy.UnitMix(front, seaZones, wantsAir and airBases or 0, wanted)
+	local navyShort = false
+	if seaZones > 0 then
+		local warships = country:GetUnits():GetTotalNumOfWarShips()
+		for index, kind in ipairs(AIEconomy.UNIT_KINDS) do
+			if kind.branch == "naval" and kind.name ~= "transport" then
+				warships = warships + building[index]
+			end
+		end
+		navyShort = AIEconomy.NavyShort(warships, RivalWarships(country))
+	end
+	local mix = AIEconomy.UnitMix(front, seaZones, wantsAir and airBases or 0, wanted, navyShort)
 	local chosen = AIEconomy.NextUnitKind(mix, have, inQueue)
 	if chosen ~= nil then
 		PostUnitOrder(ai, country, tag, notes, chosen, manpower[chosen])

@@ -512,12 +512,33 @@ TEST_F(EconomyLua, UnitMixForAGivenFrontAndSea)
 	      0.2 * 0.2 / ships / 0.4, fighters / 0.4, bombers / 0.4, support / 0.4},
 	     "no more divisions: ships and aircraft take it all"},
 	    {"AIEconomy.UnitMix(1, 2, 1, landOnly)", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "only infantry allowed: all of it"},
+	    // A navy short of its rival's takes at least 0.3 at peace, 0.2 at war.
+	    {"AIEconomy.UnitMix(1, 2, 1, all, true)",
+	     {0.5 * 0.5, 0.5 * 0.25, 0.5 * 0.25, 0.3 * 0.7 / ships, 0.3 * 0.3 / ships, 0.3 * 0.15 / ships, 0.3 * 0.2 / ships,
+	      fighters, bombers, support},
+	     "short of the rival's navy: 0.3 for the navy"},
+	    {"AIEconomy.UnitMix(2, 2, 1, all, true)",
+	     {0.65 * 0.8, 0.65 * 0.1, 0.65 * 0.1, 0.2 * 0.7 / ships, 0.2 * 0.3 / ships, 0.2 * 0.15 / ships, 0.2 * 0.2 / ships,
+	      fighters * 0.75, bombers * 0.75, support * 0.75},
+	     "short of the enemy's navy at war: 0.2, where the bases give 0.1"},
+	    {"AIEconomy.UnitMix(1, 9, 0, all, true)",
+	     {0.65 * 0.5, 0.65 * 0.25, 0.65 * 0.25, 0.35 * 0.7 / ships, 0.35 * 0.3 / ships, 0.35 * 0.15 / ships,
+	      0.35 * 0.2 / ships, 0, 0, 0},
+	     "the bases' part above the rival's floor stands"},
+	    {"AIEconomy.UnitMix(1, 0, 0, all, true)", {0.5, 0.25, 0.25, 0, 0, 0, 0, 0, 0, 0},
+	     "short, but no naval base to build at: the army alone"},
 	};
 	for (const SCase& entry : cases)
 		for (int index = 0; index < kinds; ++index)
 			EXPECT_NEAR(lua.Number(std::string(entry.m_Call) + "[" + std::to_string(index + 1) + "]"),
 			            entry.m_Shares[index], 1e-9)
 			    << entry.m_What << ", kind " << index + 1;
+
+	// Short of the rival's navy: fewer warships (built and queued) than the most of one
+	// enemy (at peace, of one land neighbour).
+	EXPECT_TRUE(lua.Number("AIEconomy.NavyShort(3, 4) and 1 or 0") == 1) << "one warship fewer";
+	EXPECT_TRUE(lua.Number("AIEconomy.NavyShort(4, 4) and 1 or 0") == 0) << "a match";
+	EXPECT_TRUE(lua.Number("AIEconomy.NavyShort(0, 0) and 1 or 0") == 0) << "no rival at sea";
 
 	ASSERT_EQ(lua.Run("mix = AIEconomy.UnitMix(1, 2, 1, all)"), "");
 	EXPECT_EQ(lua.Number("AIEconomy.NextUnitKind(mix, {})"), 1) << "nothing yet: the largest share";
