@@ -12,7 +12,6 @@
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "defs/playertext.h"
-#include "defs/settings.h"
 #include "defs/goodspool.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -667,7 +666,7 @@ CString CBomberCombatant::MakeDamageText()
 		CLocalisedText entry{CString(key)};
 		entry.AddStringArgument(CString("NAME"), name);
 		entry.AddStringArgument(CString("SIZE"), CString(size, 3));
-		text += entry.Format(CSettings::GetTextSettings());
+		text += Localise(entry);
 		text += "\n";
 	};
 	for (size_t index = 0; index < m_BuildingDamage.size(); ++index)
@@ -693,7 +692,7 @@ CString CBomberCombatant::MakeDamageText()
 		men.AddStringArgument(CString("SIZE"), whole >= 1000000 ? CString(whole / 1000000) + "M"
 		                                       : whole >= 1000  ? CString(whole / 1000) + "K"
 		                                                        : CString(whole));
-		text += men.Format(CSettings::GetTextSettings());
+		text += Localise(men);
 	}
 	else if (order != nullptr && order->AttacksNavalUnits())
 	{
@@ -702,7 +701,7 @@ CString CBomberCombatant::MakeDamageText()
 		{
 			CLocalisedText ships{CString("BOMB_SINK_SHIP")};
 			ships.AddStringArgument(CString("SUNK"), GetSubUnitListText(sunk));
-			text += ships.Format(CSettings::GetTextSettings());
+			text += Localise(ships);
 		}
 		else if (m_StrengthDamage != ZERO)
 			text += Localise("BOMB_DAMAGING_SHIPS");

@@ -1,7 +1,6 @@
 #include "combat/combatmodifier.h"
 
-#include "defs/settings.h"
-#include "text/localisedtext.h"
+#include "defs/playertext.h"
 
 namespace
 {
@@ -26,12 +25,12 @@ const char* CCombatModifier::GetKeyOf(int type)
 
 CString CCombatModifier::GetName() const
 {
-	return CLocalisedText(CString(GetKey())).Format(CSettings::GetTextSettings());
+	return PlayerText::Localise(CString(GetKey()));
 }
 
 CString CCombatModifier::GetDescription() const
 {
-	return CLocalisedText(CString(GetKey()) + "_desc").Format(CSettings::GetTextSettings());
+	return PlayerText::Localise(CString(GetKey()) + "_desc");
 }
 
 CFixedPoint CCombatModifier::Apply(const CFixedPoint& factor, const CFixedPoint& value)

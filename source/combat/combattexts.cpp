@@ -7,7 +7,6 @@
 #include "combat/combatenvironment.h"
 #include "country/country.h"
 #include "defs/playertext.h"
-#include "defs/settings.h"
 #include "map/province.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
@@ -226,7 +225,7 @@ CString CCombat::GetUnitsSummary(const CList<CUnit*>& units, bool withList) cons
 	else
 		return text;
 	text += "\n";
-	text += summary.Format(CSettings::GetTextSettings());
+	text += PlayerText::Localise(summary);
 	return text;
 }
 

@@ -4,6 +4,7 @@
 #include "aimilitary/aiunit.h"
 #include "commands/plancommands.h"
 #include "country/country.h"
+#include "defs/playertext.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/checkbox.h"
 #include "gui/icon.h"
@@ -141,8 +142,8 @@ void CObjectivesEntry::Refresh()
 	}
 	const CString objectives = m_pUnit->GetPlanObjectiveText();
 	SetRowText(row, "objectives",
-	           objectives.IsEmpty() ? LocalisedKey("NO_OBJECTIVES")
-	                                : LocalisedKey("OBJECTIVES") + CString(": ") + objectives);
+	           objectives.IsEmpty() ? PlayerText::Localise("NO_OBJECTIVES")
+	                                : PlayerText::Localise("OBJECTIVES") + CString(": ") + objectives);
 }
 
 void CObjectivesEntry::OnAutomateToggled()
@@ -186,7 +187,7 @@ void CObjectivesEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) c
 	if (name == "objectives")
 	{
 		tooltip.header = m_pUnit->GetPlanProvinceNames();
-		tooltip.text = LocalisedKey("OBJECTIVES_DESC");
+		tooltip.text = PlayerText::Localise("OBJECTIVES_DESC");
 	}
 	else if (name == "automate_checkbox")
 	{
@@ -198,11 +199,11 @@ void CObjectivesEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) c
 			key = "CANT_AUTO_DIVISIONS";
 		else if (level == CUnit::LEVEL_NAVY || level == CUnit::LEVEL_AIR)
 			key = "ONLY_AUTO_ARMIES";
-		tooltip.header = LocalisedKey(key);
-		tooltip.text = LocalisedKey("AUTOMATED_DESC");
+		tooltip.header = PlayerText::Localise(key);
+		tooltip.text = PlayerText::Localise("AUTOMATED_DESC");
 	}
 	else if (name == "reorg_hq_checkbox")
-		tooltip.header = LocalisedKey("ALLOW_HQ_REORG");
+		tooltip.header = PlayerText::Localise("ALLOW_HQ_REORG");
 }
 
 bool CObjectivesEntry::OwnsGuiObject(const CGuiObject* gadget) const
@@ -248,9 +249,9 @@ void CPowerRatioEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) c
 		return;
 	const CString name = GadgetName(gadget);
 	if (name == "our_power_value")
-		tooltip.header = LocalisedKey("OUR_POWER") + CString(": ") + CString(m_pUnit->GetPlan().GetOurPower(), 1);
+		tooltip.header = PlayerText::Localise("OUR_POWER") + CString(": ") + CString(m_pUnit->GetPlan().GetOurPower(), 1);
 	else if (name == "enemy_power_value")
-		tooltip.header = LocalisedKey("THEIR_POWER") + CString(": ") + CString(m_pUnit->GetPlan().GetTheirPower(), 1);
+		tooltip.header = PlayerText::Localise("THEIR_POWER") + CString(": ") + CString(m_pUnit->GetPlan().GetTheirPower(), 1);
 }
 
 bool CPowerRatioEntry::OwnsGuiObject(const CGuiObject* gadget) const
@@ -290,15 +291,15 @@ void CDesiredAssetsEntry::Refresh()
 		return;
 	const CString wants = GetWantsText(m_pUnit->GetPlan().GetMin());
 	SetRowText(row, "desired",
-	           wants.IsEmpty() ? LocalisedKey("WE_NEED") + CString(" ") + LocalisedKey("TRADE_NOTHING")
-	                           : LocalisedKey("WE_NEED") + CString(": ") + wants);
+	           wants.IsEmpty() ? PlayerText::Localise("WE_NEED") + CString(" ") + PlayerText::Localise("TRADE_NOTHING")
+	                           : PlayerText::Localise("WE_NEED") + CString(": ") + wants);
 }
 
 void CDesiredAssetsEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 {
 	if (m_pUnit == nullptr || GadgetName(gadget) != "desired")
 		return;
-	CString header = LocalisedKey("AGENT_NEED_DESC") + CString(":\n");
+	CString header = PlayerText::Localise("AGENT_NEED_DESC") + CString(":\n");
 	const std::vector<int32_t>& counts = m_pUnit->GetPlan().GetMin();
 	if (IsWantsVector(counts))
 	{

@@ -1,6 +1,6 @@
 #include "militaryviews/childunitentry.h"
 
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "gui/button.h"
 #include "gui/icon.h"
 #include "gui/kyvgui.h"
@@ -11,7 +11,6 @@
 #include "militaryviews/parentunitentry.h"
 #include "militaryviews/unitview.h"
 #include "technology/subunitdefinitions.h"
-#include "text/localisedtext.h"
 #include "units/leader.h"
 #include "units/order.h"
 #include "units/subunit.h"
@@ -137,8 +136,8 @@ void CChildUnitEntry::FillUnitTooltip(const CUnit& unitRef, STooltip& tooltip, c
 		}
 		else
 		{
-			tooltip.header = LocalisedKey("UNIT_BRIGADE_NAME");
-			tooltip.text = LocalisedKey("UNIT_BRIGADE_DESC");
+			tooltip.header = PlayerText::Localise("UNIT_BRIGADE_NAME");
+			tooltip.text = PlayerText::Localise("UNIT_BRIGADE_DESC");
 		}
 	}
 	else if (name == "order")
@@ -215,7 +214,7 @@ void CWindowForChildUnitsEntry::Fill()
 		{
 			if (!header.IsEmpty())
 				header += ", ";
-			header += CString(std::to_string(counts[part]).c_str()) + " " + LocalisedKey(PARTS[part]);
+			header += CString(std::to_string(counts[part]).c_str()) + " " + PlayerText::Localise(PARTS[part]);
 		}
 	SetRowText(GetRowWindow(), "header", header);
 	if (IsShown())

@@ -5,7 +5,7 @@
 #include "combat/combatmodifier.h"
 #include "commands/unitcommands.h"
 #include "country/country.h"
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
 #include "gui/gui.h"
@@ -44,7 +44,7 @@ constexpr const char* LIST_TYPES[CCombatView::LIST_COUNT] = {"combat_committed_l
                                                              "combat_ships_list", "combat_planes_list"};
 constexpr int GOODS_INDICES = 7;
 
-using CombatRows::Localised;
+using PlayerText::Localise;
 using CombatRows::SetShown;
 using CombatRows::SetText;
 
@@ -419,14 +419,14 @@ void CCombatView::UpdateLandSide(CCombatant& side, bool attacker, SSide& rows, b
 			CLocalisedText text(CString("COMMITED_LABEL"));
 			text.AddIntArgument(CString("COUNT"), count);
 			text.AddStringArgument(CString("WIDTH"), CString(width, 0));
-			SetText(rows.m_pWindow, "committed_label", text.Format(CSettings::GetTextSettings()));
+			SetText(rows.m_pWindow, "committed_label", PlayerText::Localise(text));
 		}
 		if (static_cast<int>(reserves.size()) != rows.m_LabelReserves)
 		{
 			rows.m_LabelReserves = static_cast<int>(reserves.size());
 			CLocalisedText text(CString("RESERVES_LABEL"));
 			text.AddIntArgument(CString("COUNT"), rows.m_LabelReserves);
-			SetText(rows.m_pWindow, "reserves_label", text.Format(CSettings::GetTextSettings()));
+			SetText(rows.m_pWindow, "reserves_label", PlayerText::Localise(text));
 		}
 	}
 	FillUnitList(rows, COMMITTED, attacker, committed, forceRebuild);
@@ -480,7 +480,7 @@ void CCombatView::UpdateNavalSide(CCombatant& side, bool attacker, SSide& rows, 
 		{
 			rows.m_LabelCount = ships;
 			SetText(rows.m_pWindow, "ships_label",
-			        CString("\xA7Y") + CString(std::to_string(ships).c_str()) + "\xA7W " + Localised("SHIPS_LABEL"));
+			        CString("\xA7Y") + CString(std::to_string(ships).c_str()) + "\xA7W " + Localise("SHIPS_LABEL"));
 		}
 	}
 	bool rebuild = forceRebuild || static_cast<int>(rows.m_ShipRows.size()) != ships;
@@ -521,7 +521,7 @@ void CCombatView::UpdateAirSide(CCombatant& side, bool attacker, SSide& rows, bo
 			SetText(rows.m_pWindow, "planes_label",
 			        shown == -2 ? CString()
 			                    : CString("\xA7Y") + CString(std::to_string(wings).c_str()) + "\xA7W " +
-			                          Localised("PLANES_LABEL"));
+			                          Localise("PLANES_LABEL"));
 		}
 	}
 	// The bombed side lists the targets of the attacker's first unit's mission.
@@ -621,7 +621,7 @@ void CCombatView::UpdateCommander(CCombatant& side, SSide& rows)
 	{
 		tag = side.GetFirstCountry();
 		if (rows.m_Commanded || rows.m_FlagFrame < 0)
-			SetText(rows.m_pWindow, "leader_name", Localised("NO_COMMANDER"));
+			SetText(rows.m_pWindow, "leader_name", Localise("NO_COMMANDER"));
 		rows.m_Commanded = false;
 	}
 	else if (const CProvince* province = m_pCombat->GetLocationProvince())
@@ -740,11 +740,11 @@ STooltip CCombatView::GetTooltip(const CGuiObject* gadget) const
 	else if (IsNamed(gadget, "combat_terrain"))
 		tooltip.header = m_pCombat->GetTerrain() != nullptr ? m_pCombat->GetTerrain()->GetName() : CString();
 	else if (IsNamed(gadget, "combat_width"))
-		tooltip.header = Localised("COMBAT_WIDTH");
+		tooltip.header = Localise("COMBAT_WIDTH");
 	else if (IsNamed(gadget, "positioning"))
-		tooltip.header = Localised("FLEET_POSITIONING");
+		tooltip.header = Localise("FLEET_POSITIONING");
 	else if (IsNamed(gadget, "retreat_button"))
-		tooltip.header = Localised("COMBAT_RETREAT");
+		tooltip.header = Localise("COMBAT_RETREAT");
 	if (!tooltip.IsEmpty())
 		return tooltip;
 	// The rows, the attacker's first.

@@ -5,7 +5,7 @@
 #include "combat/combatmodifier.h"
 #include "country/country.h"
 #include "defs/goodspool.h"
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "gui/icon.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
@@ -24,7 +24,7 @@
 
 namespace
 {
-using CombatRows::Localised;
+using PlayerText::Localise;
 using CombatRows::SetShown;
 using CombatRows::SetText;
 
@@ -66,14 +66,14 @@ bool CombatViewEntryIsGadget(const CGuiObject* gadget, const char* name)
 CString StrengthLine(const CFixedPoint& value, const CFixedPoint& maximum)
 {
 	const int64_t share = maximum.GetRaw() > 0 ? int64_t{value.GetRaw()} * 1000 / maximum.GetRaw() : -1;
-	return Localised("CURR_COMB_STR") + COLOUR_Y +
+	return Localise("CURR_COMB_STR") + COLOUR_Y +
 	       CString(Percent(CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(share, INT32_MIN, INT32_MAX)))), 1) +
 	       "%" + COLOUR_W + "\n";
 }
 
 CString OrganisationLine(const CFixedPoint& organisation)
 {
-	return Localised("CURR_COMB_ORG") + COLOUR_Y + CString(organisation, 1) + COLOUR_W + "\n";
+	return Localise("CURR_COMB_ORG") + COLOUR_Y + CString(organisation, 1) + COLOUR_W + "\n";
 }
 
 std::vector<CombatRows::SAppliedModifier> AppliedOf(const CUnit& unit)
@@ -113,11 +113,6 @@ CFixedPoint MaxOrganisation(const CUnit& unit)
 }  // namespace
 
 // The shared pieces -----------------------------------------------------------------------------
-
-CString CombatRows::Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
 
 void CombatRows::SetShown(CGuiObject* gadget, bool shown)
 {
@@ -165,8 +160,8 @@ int CombatRows::WidthStripFrame(const CFixedPoint& width)
 CString CombatRows::ModifierBlock(const CFixedPoint& attack, const CFixedPoint& defence,
                                   const std::vector<SAppliedModifier>& applied)
 {
-	CString text = Localised("BATTLE_ATTACKMOD") + ": " + COLOUR_Y + CString(Percent(attack), 2) + COLOUR_W + "%\n";
-	text += Localised("BATTLE_DEFENDMOD") + ": " + COLOUR_Y + CString(Percent(defence), 2) + COLOUR_W + "%\n";
+	CString text = Localise("BATTLE_ATTACKMOD") + ": " + COLOUR_Y + CString(Percent(attack), 2) + COLOUR_W + "%\n";
+	text += Localise("BATTLE_DEFENDMOD") + ": " + COLOUR_Y + CString(Percent(defence), 2) + COLOUR_W + "%\n";
 	for (const SAppliedModifier& modifier : applied)
 	{
 		text += CCombatModifier(modifier.m_Type, modifier.m_Attack, modifier.m_Defence).GetName() + ": ";
@@ -248,7 +243,7 @@ CString CUnitOption::GetTooltip(const CGuiObject* gadget) const
 	if (CombatViewEntryIsGadget(gadget, "org_bar"))
 		return OrganisationLine(AverageOrganisation(*unit));
 	if (CombatViewEntryIsGadget(gadget, "unit_cw_strip"))
-		return Localised("UNIT_COMBAT_WIDTH") + ": " + COLOUR_Y + CString(unit->GetCombined().GetCombatWidth(), 1) +
+		return Localise("UNIT_COMBAT_WIDTH") + ": " + COLOUR_Y + CString(unit->GetCombined().GetCombatWidth(), 1) +
 		       COLOUR_W + "\n";
 	CString text;
 	if (unit->HasLeader() && unit->GetLeader() != nullptr)
@@ -256,10 +251,10 @@ CString CUnitOption::GetTooltip(const CGuiObject* gadget) const
 		CLocalisedText info(CString("LEADER_COMMAND_INFO"));
 		info.AddStringArgument(CString("NAME"), unit->GetLeader()->GetName());
 		info.AddIntArgument(CString("SKILL"), unit->GetLeader()->GetSkill());
-		text = info.Format(CSettings::GetTextSettings());
+		text = PlayerText::Localise(info);
 	}
 	else
-		text = Localised(unit->GetSubUnitCount() == 1 ? "NO_LEADER_FOR_THIS_2" : "NO_LEADER_FOR_THIS_1") + "\n";
+		text = Localise(unit->GetSubUnitCount() == 1 ? "NO_LEADER_FOR_THIS_2" : "NO_LEADER_FOR_THIS_1") + "\n";
 	return text + CombatRows::UnitModifierBlock(*unit);
 }
 
@@ -268,7 +263,7 @@ CString CUnitOption::GetReserveTooltip() const
 	const CUnit* unit = m_Unit.Resolve();
 	if (unit == nullptr)
 		return CString();
-	return Localised("BATTLE_REINFORCE_CHANCE") + ": " + COLOUR_Y + CString(Percent(unit->GetReinforceChance(m_Attacker)), 2) +
+	return Localise("BATTLE_REINFORCE_CHANCE") + ": " + COLOUR_Y + CString(Percent(unit->GetReinforceChance(m_Attacker)), 2) +
 	       COLOUR_W + "%\n";
 }
 
@@ -355,12 +350,12 @@ CString CShipOption::GetTooltip(const CGuiObject* gadget) const
 			// The owner's positioning bonus is 0: no research or modifier raises it yet.
 			const CFixedPoint effective =
 			    Percent(positioning + ship->GetDefinition().GetStatistic(STAT_POSITIONING));
-			text += Localised("EFF_POS") + " : " + COLOUR_Y + CString(effective, 1) + "%" + COLOUR_W + "\n";
+			text += Localise("EFF_POS") + " : " + COLOUR_Y + CString(effective, 1) + "%" + COLOUR_W + "\n";
 		}
 	}
 	if (fleet != nullptr)
 	{
-		text += Localised("BATTLE_FIRINGRANGE") + CString(ship->GetFiringDistance(), 1) + "km";
+		text += Localise("BATTLE_FIRINGRANGE") + CString(ship->GetFiringDistance(), 1) + "km";
 		if (const CProvince* place = fleet->GetLocationProvince())
 			if (const CFixedPoint modifier = place->GetWeather().GetFiringRangeModifier(); modifier != CFixedPoint())
 				text += CString("(") + (modifier < CFixedPoint() ? COLOUR_R : COLOUR_G) + CString(Percent(modifier), 0) +

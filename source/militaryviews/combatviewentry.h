@@ -33,10 +33,8 @@ class TWindow;
 
 namespace CombatRows
 {
-// What the combat view's windows and rows share: a key's text in the game's language, a
-// gadget shown or hidden only when it changes, and a text box of a window (instant or
-// plain) written only when its text changes.
-CString Localised(const char* key);
+// What the combat view's windows and rows share: a gadget shown or hidden only when it
+// changes, and a text box of a window (instant or plain) written only when its text changes.
 void SetShown(CGuiObject* gadget, bool shown);
 void SetText(TWindow* window, const char* name, const CString& text);
 // The whole percentage of a bar: value x 1000 / maximum as a ratio (in 64 bits, so that no

@@ -5,6 +5,7 @@
 #include "commands/ordercommands.h"
 #include "commands/unitcommands.h"
 #include "core/id.h"
+#include "defs/playertext.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
@@ -57,7 +58,7 @@ void CCurrentOrdersEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget
 	if (gadget == nullptr || m_pUnit == nullptr)
 		return;
 	if (gadget->GetTypeName() == "cancel_order_button")
-		tooltip.header = LocalisedKey("CANCEL_CURRENT_ORDER");
+		tooltip.header = PlayerText::Localise("CANCEL_CURRENT_ORDER");
 	else if (const COrder* order = m_pUnit->GetOrder())
 		tooltip.header = order->GetDescription();
 }
@@ -189,7 +190,7 @@ void CCombatEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 	const CCombat* combat = FindCombat();
 	if (combat == nullptr)
 		return;
-	tooltip.header = combat->GetUnitsSummary(combat->GetAttacker().GetUnits(), false) + "\n" + LocalisedKey("COMB_TT_VS") +
+	tooltip.header = combat->GetUnitsSummary(combat->GetAttacker().GetUnits(), false) + "\n" + PlayerText::Localise("COMB_TT_VS") +
 	                 "\n" + combat->GetUnitsSummary(combat->GetDefender().GetUnits(), false);
 	if (combat->IsBombing())
 		tooltip.header += combat->GetBombingTargetText();

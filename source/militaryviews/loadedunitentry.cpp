@@ -1,6 +1,6 @@
 #include "militaryviews/loadedunitentry.h"
 
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "gui/button.h"
 #include "gui/icon.h"
 #include "gui/kyvgui.h"
@@ -176,7 +176,7 @@ void CWindowForLoadedUnitsEntry::Fill()
 		return;
 	CLocalisedText header(CString("LOAD_CAPACITY_LABEL"));
 	header.AddStringArgument(CString("NUM"), CapacityText(*m_pUnit));
-	SetRowText(GetRowWindow(), "header", header.Format(CSettings::GetTextSettings()));
+	SetRowText(GetRowWindow(), "header", PlayerText::Localise(header));
 	for (CUnit* cargo : ListCarried(*m_pUnit))
 		m_pList->AddItem(new CLoadedUnitEntry(GetHost(), cargo), false);
 	for (CUnit* air : ListCarrierAir(*m_pUnit))
@@ -225,9 +225,9 @@ void CWindowForLoadedUnitsEntry::GetTooltip(STooltip& tooltip, const CGuiObject*
 {
 	const CString name = gadget != nullptr ? gadget->GetTypeName() : CString();
 	if (name == "select_air")
-		tooltip.header = LocalisedKey("UW_SELECT_AIR");
+		tooltip.header = PlayerText::Localise("UW_SELECT_AIR");
 	else if (name == "select_land")
-		tooltip.header = LocalisedKey("UW_SELECT_LAND");
+		tooltip.header = PlayerText::Localise("UW_SELECT_LAND");
 	else
 		GetListTooltip(m_pList, tooltip, gadget);
 }

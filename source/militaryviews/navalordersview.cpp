@@ -4,7 +4,6 @@
 #include "country/convoy.h"
 #include "defs/orderkinds.h"
 #include "defs/playertext.h"
-#include "defs/settings.h"
 #include "files/keywords.h"
 #include "gui/button.h"
 #include "gui/kyvgui.h"
@@ -211,7 +210,7 @@ STooltip CNavalOrdersView::GetTooltip(const CGuiObject* object) const
 			range.AddStringArgument("MYRANGE", FormatRange(*unit));
 			range.AddStringArgument("RANGE", FormatBaseDistance(*unit, *province));
 			// The second text goes on a line of its own.
-			tooltip.text = tooltip.text + CString("\n") + range.Format(CSettings::GetTextSettings());
+			tooltip.text = tooltip.text + CString("\n") + PlayerText::Localise(range);
 		}
 		break;
 	}

@@ -6,7 +6,6 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "defs/playertext.h"
-#include "defs/settings.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/button.h"
 #include "gui/gui.h"
@@ -488,7 +487,7 @@ void COOBBrowser::Show()
 	CLocalisedText label(CString("OOB_LABEL"));
 	const CCountry* country = m_pOwner != nullptr ? m_pOwner->GetPlayerCountry() : nullptr;
 	label.AddStringArgument("COUNTRY_ADJ", country != nullptr ? country->GetTag().GetName() : CString());
-	OobBrowserSetText(window, "oob_label", label.Format(CSettings::GetTextSettings()));
+	OobBrowserSetText(window, "oob_label", PlayerText::Localise(label));
 	SizeWindow();
 	m_pWindow->Show();
 	if (m_pList != nullptr)

@@ -1,9 +1,8 @@
 #include "militaryviews/parentunitentry.h"
 
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "gui/button.h"
 #include "gui/window.h"
-#include "text/localisedtext.h"
 #include "units/unit.h"
 
 void SelectSubordinates(CUnitViewHost& host, const CUnit& unit)
@@ -63,7 +62,7 @@ void CParentUnitEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) c
 {
 	(void)gadget;
 	if (m_Unit.Resolve() != nullptr)
-		tooltip.header = CLocalisedText(CString("SELECT_PARENT_UNIT")).Format(CSettings::GetTextSettings());
+		tooltip.header = PlayerText::Localise("SELECT_PARENT_UNIT");
 }
 
 bool CParentUnitEntry::OwnsGuiObject(const CGuiObject* gadget) const

@@ -3,6 +3,7 @@
 #include "commands/deploycommands.h"
 #include "country/country.h"
 #include "country/deployment.h"
+#include "defs/playertext.h"
 #include "files/keywords.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/button.h"
@@ -326,7 +327,7 @@ CGuiListbox* CSideMenuDeploy::ClearList()
 
 void CSideMenuDeploy::SetTitle(const char* key)
 {
-	SetText(GetTWindow(), TITLE_NAME, LocalisedKey(key));
+	SetText(GetTWindow(), TITLE_NAME, PlayerText::Localise(key));
 }
 
 void CSideMenuDeploy::Rebuild()

@@ -7,7 +7,7 @@
 #include "commands/upgradecommands.h"
 #include "country/country.h"
 #include "defs/defines.h"
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
 #include "gui/window.h"
@@ -481,9 +481,9 @@ void CSingleUnitButtons::GetTooltip(STooltip& tooltip, const CGuiObject* gadget)
 		}
 	}
 	if (first != nullptr)
-		tooltip.header = LocalisedKey(first);
+		tooltip.header = PlayerText::Localise(first);
 	if (second != nullptr)
-		tooltip.text = LocalisedKey(second);
+		tooltip.text = PlayerText::Localise(second);
 }
 
 // The disband question ------------------------------------------------------------------
@@ -495,10 +495,10 @@ CConfirmDisband::CConfirmDisband(CSingleUnitButtonsHost* host, CUnit* unit)
 		return;
 	m_Unit = unit->GetId();
 	m_Name = unit->GetName();
-	SetTitle(LocalisedKey("CONFIRM_DISBAND_TITLE"));
+	SetTitle(PlayerText::Localise("CONFIRM_DISBAND_TITLE"));
 	CLocalisedText description(CString("CONFIRM_DISBAND_DESC"));
 	description.AddStringArgument(CString("NAME"), m_Name);
-	SetDescription(description.Format(CSettings::GetTextSettings()));
+	SetDescription(PlayerText::Localise(description));
 }
 
 bool CConfirmDisband::IsValid() const

@@ -5,6 +5,7 @@
 #include "country/historicalmodel.h"
 #include "defs/defines.h"
 #include "defs/definevalues.h"
+#include "defs/playertext.h"
 #include "defs/romannumerals.h"
 #include "defs/settings.h"
 #include "graphics/kyvgraphics.h"
@@ -234,12 +235,12 @@ void CSubUnitEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) cons
 	const CSubUnitDefinition& definition = subUnit->GetDefinition();
 	const CString name = gadget->GetTypeName();
 	if (name == "unit_cw_strip")
-		tooltip.header = LocalisedKey("UNIT_COMBAT_WIDTH") + ": \xA7Y" + CString(definition.GetCombatWidth(), 1) + "\xA7W\n";
+		tooltip.header = PlayerText::Localise("UNIT_COMBAT_WIDTH") + ": \xA7Y" + CString(definition.GetCombatWidth(), 1) + "\xA7W\n";
 	else if (name == "upgrade_button")
 	{
 		if (CSubUnitDataBase::GetInstance().GetUpgradeTargets(DefinitionOf(definition).GetIndex()).empty())
 			return;
-		CString text = LocalisedKey("UNIT_CAN_UPGRADE_TO");
+		CString text = PlayerText::Localise("UNIT_CAN_UPGRADE_TO");
 		for (const int target : CSelectUpgradeEntry::GetBuildableTargets(*subUnit))
 			text += CString("\n") + CSubUnitDataBase::GetInstance().GetDefinitionByIndex(target).GetName();
 		tooltip.header = text;
@@ -248,13 +249,13 @@ void CSubUnitEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) cons
 	{
 		const CCountry* owner = subUnit->GetOwner().IsNull() ? nullptr : subUnit->GetOwner().GetCountry();
 		if (owner != nullptr && owner->IsMobilized())
-			tooltip.header = LocalisedKey("UW_MOBILIZED_RESERVE_INFO");
+			tooltip.header = PlayerText::Localise("UW_MOBILIZED_RESERVE_INFO");
 		else
 		{
 			CLocalisedText text(CString("UW_RESERVE_INFO"));
 			const CFixedPoint penalty = owner != nullptr ? owner->GetModifierValue("reserves_penalty_size") : CFixedPoint();
 			text.AddStringArgument(CString("VAL"), Percent(-penalty, 0));
-			tooltip.header = text.Format(CSettings::GetTextSettings());
+			tooltip.header = PlayerText::Localise(text);
 		}
 	}
 	else
@@ -427,7 +428,7 @@ void CWindowForSubUnitsEntry::GetTooltip(STooltip& tooltip, const CGuiObject* ga
 		text.AddStringArgument(CString("MAX"), CString(limit, 0));
 		text.AddStringArgument(CString("EACH"), Percent(each, 0));
 		text.AddStringArgument(CString("TOTAL"), Percent(alone.GetNavalStackingPenalty(), 1));
-		tooltip.header = text.Format(CSettings::GetTextSettings());
+		tooltip.header = PlayerText::Localise(text);
 		return;
 	}
 	GetListTooltip(m_pList, tooltip, gadget);

@@ -1,7 +1,6 @@
 #include "militaryviews/unitpanelentry.h"
 
 #include "core/id.h"
-#include "defs/settings.h"
 #include "gui/guiobject.h"
 #include "gui/icon.h"
 #include "gui/kyvgui.h"
@@ -9,7 +8,6 @@
 #include "gui/textbox.h"
 #include "gui/textobject.h"
 #include "gui/window.h"
-#include "text/localisedtext.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -47,11 +45,6 @@ CUnit* SUnitReference::Resolve()
 {
 	m_pUnit = m_Id.IsNull() ? nullptr : dynamic_cast<CUnit*>(FindObjectById(m_Id));
 	return m_pUnit;
-}
-
-CString LocalisedKey(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
 void SetFittedRowText(TWindow* row, const char* name, const CString& text)

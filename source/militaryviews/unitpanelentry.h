@@ -96,11 +96,9 @@ private:
 	CUnitViewHost* m_pHost;
 };
 
-// What the entries share: the localised text of a key; the text of a row's instant text
-// box (else its text box) of that name, set only when it changes; the frame (counted from
-// 0) of a row's icon of that name, set only when it changes; a gadget shown or hidden,
-// only when it is not so already.
-CString LocalisedKey(const char* key);
+// What the entries share: the text of a row's instant text box (else its text box) of that
+// name, set only when it changes; the frame (counted from 0) of a row's icon of that name,
+// set only when it changes; a gadget shown or hidden, only when it is not so already.
 void SetRowText(TWindow* row, const char* name, const CString& text);
 // The text of a row's instant text box of that name cut to the box's width, ending in "..."
 // when cut, so that a long name never runs past its box into the gadgets beside it. It

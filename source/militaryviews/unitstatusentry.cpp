@@ -3,7 +3,7 @@
 #include "country/country.h"
 #include "defs/countrytag.h"
 #include "defs/defines.h"
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
 #include "gui/icon.h"
@@ -26,11 +26,6 @@ namespace
 CString Whole(const CFixedPoint& value)
 {
 	return CString(value, 0);
-}
-
-CString Format(CLocalisedText& text)
-{
-	return text.Format(CSettings::GetTextSettings());
 }
 
 CFixedPoint Define(CDefines::EMilitary key)
@@ -108,7 +103,7 @@ bool CUnitStatusEntry::IsCombinedArms(const CFixedPoint& softness)
 
 CString CUnitStatusEntry::GetSupplySourceText(const CUnit& unit)
 {
-	const CString key = LocalisedKey("SUPPLIED_FROM");
+	const CString key = PlayerText::Localise("SUPPLIED_FROM");
 	const CString unknown = key + " ???";
 	CCurrentGameState* state = GetCurrentGameState();
 	if (unit.IsArmy())
@@ -166,7 +161,7 @@ void CUnitStatusEntry::Refresh()
 	unit->GetSpeedModifier(modifier);
 	const CFixedPoint speed = CFixedPoint::FromRaw(static_cast<int32_t>(
 	    static_cast<int64_t>(CombinedValue(*unit, &CSubUnitDefinition::GetMaximumSpeed).GetRaw()) * modifier.GetRaw() / 1000));
-	SetRowText(row, "speed", Whole(speed) + LocalisedKey("KPH"));
+	SetRowText(row, "speed", Whole(speed) + PlayerText::Localise("KPH"));
 
 	CIcon* distance = Icon(row, "unitstatus_distance");
 	if (unit->IsArmy())
@@ -202,13 +197,13 @@ CString CUnitStatusEntry::GetDistanceTooltip(const CUnit& unit) const
 {
 	CString text;
 	if (unit.GetParent() != nullptr && unit.IsOutOfHQRange())
-		text += LocalisedKey("UW_DIS_OUT_OF_RANGE") + "\n";
+		text += PlayerText::Localise("UW_DIS_OUT_OF_RANGE") + "\n";
 	if (unit.GetCommandLevel() <= CUnit::LEVEL_CORPS)
 	{
 		CLocalisedText radio(CString("UW_EFFECTIVE_RADIO_STRENGTH"));
 		radio.AddStringArgument(CString("HQ"), GetCommandLevelName(unit.GetCommandLevel()));
 		radio.AddStringArgument(CString("DISTANCE"), Whole(unit.GetRadioRange()));
-		text += Format(radio) + "\n";
+		text += PlayerText::Localise(radio) + "\n";
 	}
 	const CUnit* lower = &unit;
 	for (const CUnit* hq = unit.GetParent(); hq != nullptr; lower = hq, hq = hq->GetParent())
@@ -224,18 +219,18 @@ CString CUnitStatusEntry::GetDistanceTooltip(const CUnit& unit) const
 		line.AddStringArgument(CString("NAME"), hq->GetName());
 		line.AddStringArgument(CString("LOWER"), lower->GetName());
 		line.AddStringArgument(CString("DISTANCE"), CString(colour) + CString(std::to_string(miles).c_str()));
-		text += Format(line) + "\n";
+		text += PlayerText::Localise(line) + "\n";
 	}
 	return text;
 }
 
 CString CUnitStatusEntry::GetSpeedTooltip(const CUnit& unit) const
 {
-	CString text = LocalisedKey("UW_SPEED") + "\n";
+	CString text = PlayerText::Localise("UW_SPEED") + "\n";
 	for (const CSubUnit* sub : unit)
 		if (sub != nullptr)
 			text += CString("\xa3") + sub->GetDefinition().GetKey() + " " + sub->GetName() + " - " +
-			        Whole(sub->GetDefinition().GetMaximumSpeed()) + LocalisedKey("KPH") + "\n";
+			        Whole(sub->GetDefinition().GetMaximumSpeed()) + PlayerText::Localise("KPH") + "\n";
 	return text;
 }
 
@@ -253,16 +248,16 @@ void CUnitStatusEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) c
 			tooltip.header = location->GetAttritionText(*unit->GetHeadData());
 	}
 	else if (name == "unitlocation")
-		tooltip.header = LocalisedKey("UW_LOC_IRO");
+		tooltip.header = PlayerText::Localise("UW_LOC_IRO");
 	else if (name == "unitbase")
 	{
-		tooltip.header = LocalisedKey(unit->IsArmy() ? "UW_SUPPLIES_FROM" : "UW_BASED_FROM");
+		tooltip.header = PlayerText::Localise(unit->IsArmy() ? "UW_SUPPLIES_FROM" : "UW_BASED_FROM");
 		tooltip.text = GetSupplySourceText(*unit);
 	}
 	else if (name == "unit_weight")
-		tooltip.header = LocalisedKey("TRANSPORT_WEIGHT");
+		tooltip.header = PlayerText::Localise("TRANSPORT_WEIGHT");
 	else if (name == "unit_cw_strip")
-		tooltip.header += LocalisedKey("UNIT_COMBAT_WIDTH") + ": \xa7Y" +
+		tooltip.header += PlayerText::Localise("UNIT_COMBAT_WIDTH") + ": \xa7Y" +
 		                  CString(CombinedValue(*unit, &CSubUnitDefinition::GetCombatWidth), 1) + "\xa7W\n";
 	else if (name == "unitstatus_delay")
 	{
@@ -272,10 +267,10 @@ void CUnitStatusEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) c
 		CKyvDate until = GetCurrentGameState() != nullptr ? GetCurrentGameState()->GetCurrentDate() : CKyvDate();
 		until.AddHours(hours);
 		text.AddStringArgument(CString("DATE"), until.ToDisplayString());
-		tooltip.header = Format(text);
+		tooltip.header = PlayerText::Localise(text);
 	}
 	else if (name == "unitstatus_nuke")
-		tooltip.header = LocalisedKey("UW_CARRYING_NUKE");
+		tooltip.header = PlayerText::Localise("UW_CARRYING_NUKE");
 	else if (name == "unitstatus_dugin")
 	{
 		CLocalisedText text(CString("UW_DUGIN"));
@@ -284,10 +279,10 @@ void CUnitStatusEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) c
 		if (const CCountry* owner = unit->GetOwner().GetCountry())
 			cap += UnitValues::GetDigInCapBonus(*owner);
 		text.AddStringArgument(CString("CAP"), Whole(cap));
-		tooltip.header = Format(text);
+		tooltip.header = PlayerText::Localise(text);
 	}
 	else if (name == "unitstatus_combinedarms")
-		tooltip.header = LocalisedKey("BM_COMBINED_ARMS");
+		tooltip.header = PlayerText::Localise("BM_COMBINED_ARMS");
 	else if (name == "supply_status" || name == "fuel_status")
 	{
 		const bool supplies = name == "supply_status";
@@ -295,7 +290,7 @@ void CUnitStatusEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) c
 		text.AddStringArgument(CString("VAL"), CString(std::to_string(GetPercent(supplies ? unit->GetSuppliesRatio()
 		                                                                                  : unit->GetFuelRatio())).c_str()));
 		text.AddStringArgument(CString("CON"), CString(supplies ? unit->GetSupplyConsumption() : unit->GetFuelConsumption(), 2));
-		tooltip.header = Format(text);
+		tooltip.header = PlayerText::Localise(text);
 	}
 	else if (name == "unitstatus_moving")
 	{
@@ -303,7 +298,7 @@ void CUnitStatusEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) c
 			return;
 		CLocalisedText text(CString("ESTIMATE_ARIVAL"));
 		AddArrivalArguments(text, *unit);
-		tooltip.header = Format(text);
+		tooltip.header = PlayerText::Localise(text);
 	}
 	else if (name == "unitstatus_distance")
 		tooltip.header = GetDistanceTooltip(*unit);

@@ -2,7 +2,7 @@
 
 #include "commands/unitcommands.h"
 #include "country/country.h"
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
 #include "gui/editbox.h"
@@ -159,7 +159,7 @@ CString CUnitView::GetOrganisationTooltip(const CUnit& unit)
 {
 	const std::pair<int64_t, int64_t> organisation = Organisation(unit);
 	const int count = unit.GetSubUnitCount() > 0 ? unit.GetSubUnitCount() : 1;
-	return LocalisedKey("CURR_COMB_ORG") + Colour('Y') +
+	return PlayerText::Localise("CURR_COMB_ORG") + Colour('Y') +
 	       CString(CFixedPoint::FromRaw(Clamp32(organisation.first / count)), 1) + Colour('W') + "\n" +
 	       unit.GetOrganisationRegainText();
 }
@@ -168,7 +168,7 @@ CString CUnitView::GetStrengthTooltip(const CUnit& unit)
 {
 	const int64_t maximum = unit.GetMaxStrength().GetRaw();
 	const int64_t share = maximum > 0 ? static_cast<int64_t>(unit.GetStrength().GetRaw()) * 1000 / maximum : -1;
-	return LocalisedKey("CURR_COMB_STR") + Colour('Y') + CString(CFixedPoint::FromRaw(Clamp32(share * 100)), 1) + "%" +
+	return PlayerText::Localise("CURR_COMB_STR") + Colour('Y') + CString(CFixedPoint::FromRaw(Clamp32(share * 100)), 1) + "%" +
 	       Colour('W') + "\n";
 }
 
@@ -224,7 +224,7 @@ void CUnitView::Update()
 	{
 		m_pShownLeader = &leader;
 		m_ShownLeaderState = leaderState;
-		m_Gadgets.leader->SetText(leaderState == 0   ? LocalisedKey("NO_LEADER")
+		m_Gadgets.leader->SetText(leaderState == 0   ? PlayerText::Localise("NO_LEADER")
 		                          : leaderState == 1 ? leader.GetName()
 		                                             : Colour('R') + leader.GetName());
 	}
@@ -279,8 +279,8 @@ void CUnitView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 	const CUnit& unit = *m_pUnit;
 	const CString name = gadget->GetTypeName();
 	const auto pair = [&tooltip](const char* first, const char* second) {
-		tooltip.header = LocalisedKey(first);
-		tooltip.text = LocalisedKey(second);
+		tooltip.header = PlayerText::Localise(first);
+		tooltip.text = PlayerText::Localise(second);
 	};
 	if (name == "remove_unit_from_selection_button")
 		pair("DESELECT_UNIT", "DESELECT_UNIT_DRO");
@@ -296,8 +296,8 @@ void CUnitView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 	{
 		CLocalisedText text(CString("UW_XP_FORCE_IRO"));
 		text.AddStringArgument(CString("COUNTRY"), unit.GetExpeditionaryOwner().GetTag());
-		tooltip.header = text.Format(CSettings::GetTextSettings());
-		tooltip.text = LocalisedKey("UW_XP_FORCE_DRO");
+		tooltip.header = PlayerText::Localise(text);
+		tooltip.text = PlayerText::Localise("UW_XP_FORCE_DRO");
 	}
 	else if (name == "unitleader" || name == "leader_photo")
 		tooltip.header = LeaderOf(unit).GetTooltip();
@@ -326,7 +326,7 @@ void CUnitView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 		{
 			CLocalisedText total(CString("UW_TOTAL_STR_IRO"));
 			total.AddStringArgument(CString("VALUE"), FormatAbbreviatedNumber(unit.GetMaxStrength()));
-			lines = total.Format(CSettings::GetTextSettings()) + "\n";
+			lines = PlayerText::Localise(total) + "\n";
 			for (const CSubUnit* sub : unit)
 			{
 				if (sub == nullptr)
@@ -354,7 +354,7 @@ void CUnitView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 				hurt += CString("\xA3") + sub->GetDefinition().GetKey() + " " + sub->GetName() + " " + Colour(colour) +
 				        sub->GetStrengthText() + Colour('W') + "\n";
 			}
-			lines = hurt.IsEmpty() ? LocalisedKey("UW_ALL_FIT") : LocalisedKey("UW_FOLLOWING_HURT") + "\n" + hurt;
+			lines = hurt.IsEmpty() ? PlayerText::Localise("UW_ALL_FIT") : PlayerText::Localise("UW_FOLLOWING_HURT") + "\n" + hurt;
 		}
 		tooltip.header = lines;
 	}
@@ -383,7 +383,7 @@ void CUnitView::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
 		text.AddStringArgument(CString("NEED"), CString(CFixedPoint::FromRaw(std::string(key) == "UV_NO_MORALE" ? 1000 : 100), 1));
 		text.AddStringArgument(CString("ORG"), CString(unit.GetLowestOrganisation(), 1));
 		AddArrivalArguments(text, unit);
-		tooltip.header = text.Format(CSettings::GetTextSettings());
+		tooltip.header = PlayerText::Localise(text);
 	}
 }
 

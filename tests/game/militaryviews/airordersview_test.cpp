@@ -7,9 +7,9 @@
 #include "../../common/allocationcounter.h"
 
 #include "commands/ordercommands.h"
+#include "defs/playertext.h"
 #include "diplomacy/war.h"
 #include "defs/defines.h"
-#include "defs/settings.h"
 #include "files/keywords.h"
 #include "gui/icon.h"
 #include "gui/radiobuttongroup.h"
@@ -402,7 +402,7 @@ TEST_F(AirOrdersView, SliderChangesBelowFivePercentMoveNothing)
 	}
 	CLocalisedText text("ORDER_RANGE_VAL");
 	text.AddStringArgument("VAL", CString("0"));
-	EXPECT_EQ(window->GetInstantTextBox(CString("range_value"))->GetText(), text.Format(CSettings::GetTextSettings()));
+	EXPECT_EQ(window->GetInstantTextBox(CString("range_value"))->GetText(), PlayerText::Localise(text));
 }
 
 // The group gone while its view is open: accept posts nothing, and the view goes.
@@ -488,11 +488,10 @@ TEST_F(AirOrdersView, NoMissionLeavesAcceptDisabledWithItsReason)
 	CFixedWindow* window = view->GetWindow();
 	TButton* accept = window->GetButton(CString("accept"));
 	ASSERT_TRUE(accept->IsDisabled());
-	auto localised = [](const char* key) { return CLocalisedText(key).Format(CSettings::GetTextSettings()); };
-	EXPECT_EQ(view->GetTooltip(accept).text, localised("OV_NO_VALID_ORDER"));
-	EXPECT_EQ(view->GetTooltip(window->GetIcon(CString("cone_target_button"))).text, localised("AirOrdersBtn_Conic"));
-	EXPECT_EQ(view->GetTooltip(window->GetCheckBox(CString("continous_checkbox"))).text, localised("OV_CONT"));
-	EXPECT_EQ(view->GetTooltip(window->GetButton(CString("increase_priority_button"))).text, localised("OV_PRIO"));
+	EXPECT_EQ(view->GetTooltip(accept).text, PlayerText::Localise("OV_NO_VALID_ORDER"));
+	EXPECT_EQ(view->GetTooltip(window->GetIcon(CString("cone_target_button"))).text, PlayerText::Localise("AirOrdersBtn_Conic"));
+	EXPECT_EQ(view->GetTooltip(window->GetCheckBox(CString("continous_checkbox"))).text, PlayerText::Localise("OV_CONT"));
+	EXPECT_EQ(view->GetTooltip(window->GetButton(CString("increase_priority_button"))).text, PlayerText::Localise("OV_PRIO"));
 	ClickOn(accept);
 	Fixture().RunFrames(1);
 	EXPECT_TRUE(SetOrders().empty());

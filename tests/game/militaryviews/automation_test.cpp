@@ -9,6 +9,7 @@
 #include "ai/kyvai.h"
 #include "aimilitary/aiunit.h"
 #include "commands/plancommands.h"
+#include "defs/playertext.h"
 #include "gui/checkbox.h"
 #include "gui/icon.h"
 #include "gui/listbox.h"
@@ -303,7 +304,7 @@ TEST_F(Automation, ThePowerBarsAndTheWantedBrigades)
 	wants.pop_back();
 	m_pArmy->GetPlan().SetMin(wants);
 	desired.Refresh();
-	EXPECT_EQ(Text(desired, "desired"), CString("We need ") + LocalisedKey("TRADE_NOTHING"));
+	EXPECT_EQ(Text(desired, "desired"), CString("We need ") + PlayerText::Localise("TRADE_NOTHING"));
 	EXPECT_EQ(Tooltip(desired, "desired").header, CString("The brigades the plan still wants:\n"));
 }
 }  // namespace

@@ -9,12 +9,11 @@
 #include "commands/unitcommands.h"
 #include "commands/upgradecommands.h"
 #include "country/country.h"
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "gui/editbox.h"
 #include "gui/window.h"
 #include "militaryviews/brigadeview.h"
 #include "technology/subunitdefinitions.h"
-#include "text/localisedtext.h"
 #include "units/subunit.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +25,6 @@
 
 namespace
 {
-CString Localise(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
-
 class BrigadeView : public MilitaryViews::CViewScene
 {
 protected:
@@ -70,7 +64,7 @@ protected:
 	{
 		std::vector<std::string> labels;
 		for (const char* key : keys)
-			labels.push_back(Localise(key).GetStdString());
+			labels.push_back(PlayerText::Localise(key).GetStdString());
 		return labels;
 	}
 	// Frames until the view of the sub-unit is gone (at most a few).
@@ -147,7 +141,7 @@ TEST_F(BrigadeView, EachKindShowsItsSectionsRowsThenAdjustersAndModel)
 		ASSERT_GE(rows.size(), test.labels.size() + 3 + components);
 		// The models' header after the second spacer, then the model rows to the end.
 		const CBrigadeStatsEntry* header = rows[rows.size() - components - 1];
-		EXPECT_EQ(header->GetLabel(), Localise("UNIT_MODELS"));
+		EXPECT_EQ(header->GetLabel(), PlayerText::Localise("UNIT_MODELS"));
 		const CBrigadeStatsEntry* spacer = rows[rows.size() - components - 2];
 		EXPECT_TRUE(spacer->GetLabel().IsEmpty() && spacer->GetValue().IsEmpty());
 		// Every adjuster row between the spacers names a non-zero value.
@@ -288,10 +282,10 @@ TEST_F(BrigadeView, TheShipsItSankAreListedAndAgreeingMakesItThePride)
 	ClickOn(prideButton);
 	CConfirmMakePride* dialog = question();
 	ASSERT_NE(dialog, nullptr);
-	EXPECT_EQ(dialog->GetTitle(), Localise("CONFIRM_MAKE_PRIDE_TITLE"));
+	EXPECT_EQ(dialog->GetTitle(), PlayerText::Localise("CONFIRM_MAKE_PRIDE_TITLE"));
 	// No pride yet: the experience and the sunk effects alone (the test's texts are their keys).
 	EXPECT_EQ(CConfirmMakePride::GetEffectsText(*ship),
-	          Localise("MAKE_PRIDE_EXP_EFFECT") + Localise("MAKE_PRIDE_SUNK_EFFECT"));
+	          PlayerText::Localise("MAKE_PRIDE_EXP_EFFECT") + PlayerText::Localise("MAKE_PRIDE_SUNK_EFFECT"));
 	dialog->OnDecline();
 	Fixture().RunFrames(1);
 	EXPECT_EQ(CountPosted(CMakePrideCommand::GetTypeId()), 0);
@@ -310,7 +304,7 @@ TEST_F(BrigadeView, TheShipsItSankAreListedAndAgreeingMakesItThePride)
 			if (other->IsShip() && other != ship)
 			{
 				const std::string effects = CConfirmMakePride::GetEffectsText(*other).GetStdString();
-				EXPECT_NE(effects.find(Localise("MAKE_PRIDE_PREVIOUS_EFFECT").GetStdString()), std::string::npos) << effects;
+				EXPECT_NE(effects.find(PlayerText::Localise("MAKE_PRIDE_PREVIOUS_EFFECT").GetStdString()), std::string::npos) << effects;
 				return;
 			}
 }

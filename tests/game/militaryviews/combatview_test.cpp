@@ -12,7 +12,7 @@
 #include "../combat/landbattle.h"
 
 #include "combat/combatmodifier.h"
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "files/blob.h"
 #include "gamestate/savefile.h"
 #include "commands/unitcommands.h"
@@ -24,7 +24,6 @@
 #include "militaryviews/combatview.h"
 #include "militaryviews/currentordersentry.h"
 #include "militaryviews/singleunitpanel.h"
-#include "text/localisedtext.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +137,7 @@ TEST_F(CombatView, AClickOnTheBattleOpensTheViewWhichFollowsTheRoundsAndRetreatS
 	EXPECT_EQ(view->GetCombat(), combat);
 	EXPECT_TRUE(Screen().IsSelected(combat));
 	EXPECT_TRUE(view->IsShown());
-	const std::string battleOf = CLocalisedText(CString("BATTLE_OF")).Format(CSettings::GetTextSettings()).GetStdString();
+	const std::string battleOf = PlayerText::Localise("BATTLE_OF").GetStdString();
 	EXPECT_EQ(Text("label_battlename"), battleOf + " " + Province(ALSACE).GetSelectableName().GetStdString());
 
 	// The rows are the lines of each side, refreshed in place from round to round.
@@ -402,7 +401,7 @@ TEST_F(CombatView, ABattleRowOfTheUnitPanelShowsTheBattleAndItsClickOpensTheView
 	auto* row = dynamic_cast<CCombatEntry*>(panel.GetList()->GetItems().GetTailData());
 	ASSERT_NE(row, nullptr) << "the battle's row comes last";
 	EXPECT_EQ(row->FindCombat(), combat);
-	const std::string battleOf = CLocalisedText(CString("BATTLE_OF")).Format(CSettings::GetTextSettings()).GetStdString();
+	const std::string battleOf = PlayerText::Localise("BATTLE_OF").GetStdString();
 	EXPECT_EQ(row->GetRowWindow()->GetInstantTextBox(CString("desc"))->GetText().GetStdString(),
 	          battleOf + " " + Province(ALSACE).GetSelectableName().GetStdString());
 	EXPECT_EQ(row->GetRowWindow()->GetIcon(CString("progress"))->GetId(), CCombatView::GetProgressPercent(*combat) + 1);
@@ -410,7 +409,7 @@ TEST_F(CombatView, ABattleRowOfTheUnitPanelShowsTheBattleAndItsClickOpensTheView
 	EXPECT_EQ(row->GetRowWindow()->GetIcon(CString("defender_flag"))->GetId(), Country("FRA").GetTag().GetIndex() + 1);
 	STooltip tooltip;
 	row->GetTooltip(tooltip, nullptr);
-	const std::string versus = "\n" + CLocalisedText(CString("COMB_TT_VS")).Format(CSettings::GetTextSettings()).GetStdString() + "\n";
+	const std::string versus = "\n" + PlayerText::Localise("COMB_TT_VS").GetStdString() + "\n";
 	EXPECT_NE(tooltip.header.GetStdString().find(versus), std::string::npos) << tooltip.header.GetStdString();
 
 	// The click: the division leaves the selection and the battle takes its place next frame.

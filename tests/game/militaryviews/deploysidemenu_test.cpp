@@ -10,6 +10,7 @@
 #include "country/construction.h"
 #include "country/country.h"
 #include "country/deployment.h"
+#include "defs/playertext.h"
 #include "files/keywords.h"
 #include "gui/icon.h"
 #include "gui/listbox.h"
@@ -162,7 +163,7 @@ TEST_F(DeploySideMenu, ANewBrigadeIsDeployedFromTheMenuIntoTheDivisionChosen)
 	CSubUnit* newBrigade = brigade.GetUnit()->GetHeadData();
 	OpenFromTopBar();
 	ASSERT_TRUE(Menu().IsVisible());
-	EXPECT_EQ(Title(), LocalisedKey("DEPLOY_UNITS"));
+	EXPECT_EQ(Title(), PlayerText::Localise("DEPLOY_UNITS"));
 	std::vector<CStandardlistboxItem*> rows = Rows();
 	ASSERT_EQ(rows.size(), 2u);
 	EXPECT_EQ(Text(rows[0], "name"), brigadeName);
@@ -183,7 +184,7 @@ TEST_F(DeploySideMenu, ANewBrigadeIsDeployedFromTheMenuIntoTheDivisionChosen)
 	ClickRow(rows[0]);
 	EXPECT_TRUE(Screen().IsInDeploymentMode());
 	ASSERT_TRUE(Menu().IsTargetMode());
-	EXPECT_EQ(Title(), LocalisedKey("DEPLOY_SEL_TARGET"));
+	EXPECT_EQ(Title(), PlayerText::Localise("DEPLOY_SEL_TARGET"));
 	const std::vector<CUnit*> targets = ListedTargets();
 	EXPECT_EQ(targets, ExpectedTargets(brigade));
 	ASSERT_GE(targets.size(), 2u);
@@ -220,7 +221,7 @@ TEST_F(DeploySideMenu, ANewBrigadeIsDeployedFromTheMenuIntoTheDivisionChosen)
 	EXPECT_FALSE(Screen().IsInDeploymentMode());
 	// The queue again, with the reactor alone.
 	EXPECT_FALSE(Menu().IsTargetMode());
-	EXPECT_EQ(Title(), LocalisedKey("DEPLOY_UNITS"));
+	EXPECT_EQ(Title(), PlayerText::Localise("DEPLOY_UNITS"));
 	rows = Rows();
 	ASSERT_EQ(rows.size(), 1u);
 	EXPECT_EQ(Text(rows[0], "name"), reactor.GetName());

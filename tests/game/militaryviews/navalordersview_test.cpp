@@ -6,7 +6,7 @@
 
 #include "commands/ordercommands.h"
 #include "country/convoy.h"
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "diplomacy/war.h"
 #include "files/keywords.h"
 #include "gui/button.h"
@@ -38,7 +38,6 @@ class NavalOrdersView : public MilitaryViews::CViewScene
 protected:
 	static CCountryTag Tag(const char* text) { return CCountryDataBase::GetInstance().FindTag(CString(text)); }
 	static CProvince& Province(int id) { return *CProvince::FindById(id); }
-	static CString Localised(const CLocalisedText& text) { return text.Format(CSettings::GetTextSettings()); }
 
 	// The German fleets of the sample game (all at Hamburg, based there), and an army.
 	std::vector<CNavy*> Fleets()
@@ -183,7 +182,7 @@ TEST_F(NavalOrdersView, ConvoyEscortStepperAndAccept)
 	ClickOn(window->GetButton(CString("decrease_stance_button")));
 	EXPECT_EQ(view->GetStance(), 2);
 	EXPECT_EQ(window->GetInstantTextBox(CString("stance_value"))->GetText(),
-	          Localised(CLocalisedText("STAN_PASSIVE")));
+	          PlayerText::Localise("STAN_PASSIVE"));
 	ClickOn(window->GetButton(CString("decrease_priority_button")));
 	EXPECT_EQ(view->GetPriority(), 4);
 	EXPECT_EQ(window->GetInstantTextBox(CString("priority_value"))->GetText(), CString("4"));
@@ -254,7 +253,7 @@ TEST_F(NavalOrdersView, OutOfRangeEntriesAreDisabledAndExplained)
 	CLocalisedText range("OUT_OF_RANGE");
 	range.AddStringArgument("MYRANGE", CNavalOrdersView::FormatRange(fleet));
 	range.AddStringArgument("RANGE", CNavalOrdersView::FormatBaseDistance(fleet, Province(far)));
-	const CString expected = GetOrderKindDescription(GetOrderKindIndex(patrol)) + CString("\n") + Localised(range);
+	const CString expected = GetOrderKindDescription(GetOrderKindIndex(patrol)) + CString("\n") + PlayerText::Localise(range);
 	EXPECT_EQ(view->GetTooltip(entry->m_pBox).text, expected);
 	// The figures: the definition's range in map units with one decimal; the distance with up
 	// to three decimals and no trailing zeros.
@@ -270,14 +269,13 @@ TEST_F(NavalOrdersView, OutOfRangeEntriesAreDisabledAndExplained)
 	}
 
 	CFixedWindow* window = view->GetWindow();
-	auto localised = [](const char* key) { return CLocalisedText(key).Format(CSettings::GetTextSettings()); };
-	EXPECT_EQ(view->GetTooltip(window->GetButton(CString("increase_stance_button"))).text, localised("OV_STANCE"));
-	EXPECT_EQ(view->GetTooltip(window->GetInstantTextBox(CString("priority_label"))).text, localised("OV_PRIO"));
+	EXPECT_EQ(view->GetTooltip(window->GetButton(CString("increase_stance_button"))).text, PlayerText::Localise("OV_STANCE"));
+	EXPECT_EQ(view->GetTooltip(window->GetInstantTextBox(CString("priority_label"))).text, PlayerText::Localise("OV_PRIO"));
 	view->SelectEntry(CString("no_such_order"));
 	Fixture().RunFrames(1);
 	TButton* accept = window->GetButton(CString("accept"));
 	ASSERT_TRUE(accept->IsDisabled());
-	EXPECT_EQ(view->GetTooltip(accept).text, localised("OV_NO_VALID_ORDER"));
+	EXPECT_EQ(view->GetTooltip(accept).text, PlayerText::Localise("OV_NO_VALID_ORDER"));
 	ClickOn(window->GetButton(CString("cancel")));
 	Fixture().RunFrames(1);
 	EXPECT_EQ(Screen().GetOrdersView(), nullptr);

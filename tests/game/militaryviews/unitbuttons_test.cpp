@@ -10,6 +10,7 @@
 #include "commands/hierarchycommands.h"
 #include "commands/transportcommands.h"
 #include "commands/unitcommands.h"
+#include "defs/playertext.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
 #include "gui/listbox.h"
@@ -98,7 +99,7 @@ protected:
 		std::vector<const char*> types(static_cast<size_t>(brigades), "infantry_brigade");
 		return MakeUnit<CArmy>(types);
 	}
-	static CString Text(const char* key) { return LocalisedKey(key); }
+	static CString Text(const char* key) { return PlayerText::Localise(key); }
 	CString TooltipOf(const char* name)
 	{
 		STooltip tooltip;

@@ -12,7 +12,7 @@
 #include "commands/ordercommands.h"
 #include "commands/plancommands.h"
 #include "commands/unitcommands.h"
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/mapcamera.h"
@@ -28,7 +28,6 @@
 #include "orders/order.h"
 #include "technology/subunitdefinitions.h"
 #include "text/kyvdate.h"
-#include "text/localisedtext.h"
 #include "text/textdatabase.h"
 #include "units/order.h"
 #include "units/unit.h"
@@ -104,7 +103,7 @@ protected:
 	}
 	static std::string Localised(const char* key)
 	{
-		return LocalisedKey(key).GetStdString();
+		return PlayerText::Localise(key).GetStdString();
 	}
 	static std::string Today() { return GetCurrentGameState()->GetCurrentDate().ToDisplayString().GetStdString(); }
 	CFixedWindow* StanceWindow()

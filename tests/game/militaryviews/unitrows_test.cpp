@@ -9,8 +9,7 @@
 #include "commands/leadercommands.h"
 #include "commands/unitcommands.h"
 #include "country/country.h"
-#include "defs/settings.h"
-#include "text/localisedtext.h"
+#include "defs/playertext.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
 #include "gui/editbox.h"
@@ -67,10 +66,6 @@ protected:
 		const auto* type = dynamic_cast<const CPositionType*>(gui->FindType(CString(name)));
 		return type != nullptr ? type->GetPosition() : std::pair<int, int>{0, 0};
 	}
-	static CString Localised(const char* key)
-	{
-		return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-	}
 	static CString Text(TWindow& window, const char* name)
 	{
 		const CInstantTextBox* box = window.GetInstantTextBox(CString(name));
@@ -113,14 +108,14 @@ TEST_F(UnitRows, TwoSelectedUnitsGetTwoRowsOnTheBarWithLeaderStrengthAndOrders)
 			EXPECT_NE(std::string(Text(window, "unitleader").GetCharPtr()).find(leader->GetName().GetCharPtr()),
 			          std::string::npos);
 		else
-			EXPECT_EQ(Text(window, "unitleader"), Localised("NO_LEADER"));
+			EXPECT_EQ(Text(window, "unitleader"), PlayerText::Localise("NO_LEADER"));
 		EXPECT_FALSE(Text(window, "unitstrength").IsEmpty());
 		EXPECT_EQ(window.GetIcon(CString("unit_activity"))->GetId() - 1, CUnitView::GetActivityFrame(*m_Armies[i]));
 	}
 	// The tooltip routine asks the rows first.
 	TButton* deselect = rows[1]->GetRowWindow()->GetButton(CString("remove_unit_from_selection_button"));
-	EXPECT_EQ(Screen().GetTooltip(deselect).header, Localised("DESELECT_UNIT"));
-	EXPECT_EQ(Screen().GetTooltip(deselect).text, Localised("DESELECT_UNIT_DRO"));
+	EXPECT_EQ(Screen().GetTooltip(deselect).header, PlayerText::Localise("DESELECT_UNIT"));
+	EXPECT_EQ(Screen().GetTooltip(deselect).text, PlayerText::Localise("DESELECT_UNIT_DRO"));
 }
 
 // The unit behind a gadget of the selection's panels: the row's unit, else the single unit
@@ -402,7 +397,7 @@ TEST_F(UnitRows, TheBlockOfAttachedUnitsListsThemByLevelCountsThemAndSelectsTheC
 	for (int part = 0; part < 4; ++part)
 		if (counts[part] > 0)
 			header += CString(header.IsEmpty() ? "" : ", ") + CString(std::to_string(counts[part]).c_str()) + " " +
-			          Localised(keys[part]);
+			          PlayerText::Localise(keys[part]);
 	EXPECT_EQ(Text(*block.GetRowWindow(), "header"), header);
 	// The block is as high as its label and rows, within its window.
 	const int label = block.GetRowWindow()->GetIcon(CString("children_label_bg"))->GetGraphicSize().second;
