@@ -416,7 +416,7 @@ void CAIUnit::CollectLogisticTargets(const CCountry& country)
 			if (adjacency.type == ADJACENCY_IMPASSABLE)
 				continue;
 			const CProvince* neighbour = Province(adjacency.province);
-			if (neighbour == nullptr || !IsLand(neighbour) || !IsEnemyControlled(country, *neighbour) ||
+			if (neighbour == nullptr || !ProvinceLand::HasLandTemplate(neighbour) || !IsEnemyControlled(country, *neighbour) ||
 			    neighbour->GetMaxInfrastructure().GetRaw() < LOGISTICS_MIN_INFRASTRUCTURE ||
 			    neighbour->IsFrontProvince(false) || Contains(m_AirLogisticTargets, neighbour->GetId()))
 				continue;
@@ -436,7 +436,7 @@ void CAIUnit::OrderNavalStrikes(SAirMissionPass& pass)
 		const CProvince* at = LocationOf(fleet);
 		if (at == nullptr || !pass.country.IsEnemy(fleet->GetOwner()) || AirPenaltyRaw(*at) > WEATHER_LIMIT)
 			continue;
-		if (IsLand(at))
+		if (ProvinceLand::HasLandTemplate(at))
 			m_AirPortTargets.push_back(at->GetId());
 		else
 		{

@@ -137,7 +137,7 @@ bool CAIUnit::WithdrawFromLosingBattles()
 				if (adjacency.type == ADJACENCY_IMPASSABLE)
 					continue;
 				CProvince* neighbour = Province(adjacency.province);
-				if (!IsLand(neighbour))
+				if (!ProvinceLand::HasLandTemplate(neighbour))
 					continue;
 				const bool crossing = adjacency.type == ADJACENCY_SEA || adjacency.type == ADJACENCY_RIVER;
 				if (crossing && AIUnitLand::IsEnemyHeld(*us, *neighbour))

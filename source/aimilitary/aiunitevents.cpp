@@ -11,6 +11,7 @@
 #include "country/country.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "technology/subunitdefinitions.h"
 #include "units/unit.h"
@@ -122,8 +123,7 @@ void CAIUnit::OnControllerChanged(CCountry* previous, CProvince* province)
 		if (adjacency.type == ADJACENCY_IMPASSABLE)
 			continue;
 		const CProvince* neighbour = CProvince::FindById(adjacency.province);
-		if (neighbour != nullptr && neighbour->GetTemplate() != nullptr && neighbour->GetTemplate()->IsLand() &&
-		    !m_TheatreId.IsNull() && neighbour->GetTheatre() == m_TheatreId)
+		if (ProvinceLand::HasLandTemplate(neighbour) && !m_TheatreId.IsNull() && neighbour->GetTheatre() == m_TheatreId)
 		{
 			ours = true;
 			break;
@@ -293,7 +293,7 @@ void CAIUnit::UpdateThreatenedProvinces()
 			for (const SAdjacency& adjacency : threatened->GetTemplate()->GetAdjacencies())
 			{
 				const CProvince* sea = CProvince::FindById(adjacency.province);
-				if (sea == nullptr || sea->GetTemplate() == nullptr || sea->GetTemplate()->IsLand())
+				if (sea == nullptr || ProvinceLand::IsLandUnlessSea(*sea))
 					continue;
 				for (const CUnit* unit : sea->GetUnits())
 					if (unit != nullptr && unit->IsArmy() && NextStep(*unit) == threatened->GetId() &&

@@ -327,14 +327,14 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 		someUnmarked = someUnmarked || !child->IsGarrisonMarked();
 		CProvince* at = DestinationOrLocation(m_pAI, child);
 		childPlaces.emplace_back(at, child->IsGarrisonMarked());
-		if (at == nullptr || !IsRealArea(at->GetOwnerArea()) || !IsLand(at))
+		if (at == nullptr || !IsRealArea(at->GetOwnerArea()) || !ProvinceLand::HasLandTemplate(at))
 			continue;
 		if (!MarkSubHQSeen(*at))
 			continue;
 		if (country != nullptr && country->CanReachOverLand(current, at, 0, true))
 			candidates.push_back(at);
 		ForEachNeighbour(*at, [&](CProvince& neighbour, const SAdjacency&) {
-			if (IsLand(&neighbour) && neighbour.GetOwnerArea() == at->GetOwnerArea())
+			if (ProvinceLand::HasLandTemplate(neighbour) && neighbour.GetOwnerArea() == at->GetOwnerArea())
 				candidates.push_back(&neighbour);
 			return false;
 		});

@@ -12,6 +12,7 @@
 #include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "units/subunit.h"
 #include "technology/subunitdefinitions.h"
@@ -25,11 +26,6 @@
 
 namespace AIUnitLand
 {
-inline bool IsLand(const CProvince* province)
-{
-	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
-}
-
 // Calls visit(neighbour, adjacency) for every neighbour across an adjacency other than the
 // impassable kind; a visit answering true ends the walk, and the answer is whether one did.
 template <class F>
@@ -59,7 +55,7 @@ template <class F>
 bool ForEachLandNeighbour(const CProvince& province, F&& visit)
 {
 	return ForEachNeighbour(province, [&](CProvince& neighbour, const SAdjacency& adjacency) {
-		return IsLand(&neighbour) && visit(neighbour, adjacency);
+		return ProvinceLand::HasLandTemplate(neighbour) && visit(neighbour, adjacency);
 	});
 }
 

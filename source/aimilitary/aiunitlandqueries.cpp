@@ -163,7 +163,7 @@ int CAIUnit::GetPositionCapacity(CProvince* province)
 		return known == 2;
 	};
 	ForEachNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
-		if (!enemyHeld(neighbour) || !IsLand(&neighbour))
+		if (!enemyHeld(neighbour) || !ProvinceLand::HasLandTemplate(neighbour))
 			return false;
 		armies += CountArmies(neighbour);
 		enemyNeighbour = true;

@@ -146,7 +146,7 @@ float CAIUnit::GetProvinceWorth(CProvince* province, bool garrisonUse)
 	// neighbour's template, comes after the controller's.
 	ForEachNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
 		const CCountryTag& controller = neighbour.GetController();
-		if (AskRelation(controller, RELATION_FRIEND) || !IsLand(&neighbour))
+		if (AskRelation(controller, RELATION_FRIEND) || !ProvinceLand::HasLandTemplate(neighbour))
 			return false;
 		const int threat = AskThreat(controller, !garrisonUse);
 		if (threat >= 100 || AskRelation(controller, RELATION_POTENTIAL))
@@ -236,7 +236,7 @@ float CAIUnit::GetGarrisonValue(CProvince* province)
 		const bool hostile = minorPost && AskRelation(controller, RELATION_HOSTILE);
 		if (!hostile && !lowCountry && AskRelation(controller, RELATION_FRIEND))
 			return false;
-		if (!IsLand(&neighbour))
+		if (!ProvinceLand::HasLandTemplate(neighbour))
 			return false;
 		if (hostile)
 			return true;
@@ -406,7 +406,7 @@ float CAIUnit::WeighEnemyBorder(SAreaNeed& pass, int& power)
 		if (!(AskRelation(controller, RELATION_POTENTIAL) || pass.objectiveNeighbours.Contains(borderArea)))
 			continue;
 		const bool touches = ForEachNeighbour(*border, [&](const CProvince& neighbour, const SAdjacency&) {
-			return neighbour.GetOwnerArea() == area && IsLand(&neighbour) &&
+			return neighbour.GetOwnerArea() == area && ProvinceLand::HasLandTemplate(neighbour) &&
 			       neighbour.GetInfrastructure().GetRaw() >= MIN_INFRASTRUCTURE;
 		});
 		if (!touches)

@@ -197,7 +197,7 @@ bool InterceptLostItsPrey(const CNavy& fleet)
 	if (fleet.IsMoving() || fleet.IsInCombat() || !IsAtBaseProvince(fleet))
 		return false;
 	const CUnit* prey = OrderTargetUnit(fleet);
-	return prey == nullptr || IsLand(LocationOf(prey));
+	return prey == nullptr || ProvinceLand::HasLandTemplate(LocationOf(prey));
 }
 
 // The sea provinces next to a province (the province itself when it is a sea province),
@@ -205,10 +205,10 @@ bool InterceptLostItsPrey(const CNavy& fleet)
 void AddSeaZonesAround(const CProvince& province, std::vector<CProvince*>& zones)
 {
 	const auto add = [&](CProvince* zone) {
-		if (zone != nullptr && zone->GetTemplate() != nullptr && !IsLand(zone) && !Contains(zones, zone))
+		if (zone != nullptr && zone->GetTemplate() != nullptr && !ProvinceLand::HasLandTemplate(zone) && !Contains(zones, zone))
 			zones.push_back(zone);
 	};
-	if (!IsLand(&province))
+	if (!ProvinceLand::HasLandTemplate(province))
 	{
 		add(const_cast<CProvince*>(&province));
 		return;
@@ -377,7 +377,7 @@ void CAIUnit::SendIdleFleetsHome(SNavalPass& pass)
 	{
 		if (fleet == nullptr || fleet->IsMoving() || HasRealOrder(*fleet) || IsAtBaseProvince(*fleet))
 			continue;
-		if (TransportCapabilityOf(*fleet) >= 1 && pass.embarking && IsLand(LocationOf(fleet)))
+		if (TransportCapabilityOf(*fleet) >= 1 && pass.embarking && ProvinceLand::HasLandTemplate(LocationOf(fleet)))
 			continue;
 		CProvince* base = Province(fleet->GetBase());
 		if (base != nullptr && fleet->CanMoveTo(base, false, false))
@@ -455,7 +455,7 @@ void CAIUnit::ReviewFleetOrders(SNavalPass& pass)
 		if (type == 0)
 		{
 			const CProvince* location = LocationOf(fleet);
-			if (m_pAI->HasOwnMoveTarget(fleet) || !IsLand(location) || IsAtBaseProvince(*fleet))
+			if (m_pAI->HasOwnMoveTarget(fleet) || !ProvinceLand::HasLandTemplate(location) || IsAtBaseProvince(*fleet))
 				continue;
 			if (HasTransportShip(*fleet) && pass.hq != nullptr && pass.hq->GetPlan().GetEmbark() == fleet->GetLocation())
 				continue;
@@ -740,7 +740,7 @@ void CAIUnit::InterceptNavalThreats(SNavalPass& pass, float factor)
 	for (CUnit* enemy : pass.threats)
 	{
 		const CProvince* at = LocationOf(enemy);
-		if (at == nullptr || IsLand(at))
+		if (at == nullptr || ProvinceLand::HasLandTemplate(at))
 			continue;
 		const bool carries = CarriesUnits(*enemy);
 		if (!ShouldEngage(m_EnemyNavalPower, m_OurNavalPower, factor, carries))

@@ -17,7 +17,6 @@
 
 namespace AIUnitNaval
 {
-using AIUnitLand::IsLand;
 using AIUnitLand::IsRealArea;
 using AIUnitLand::ForEachNeighbour;
 

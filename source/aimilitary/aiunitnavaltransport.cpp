@@ -326,7 +326,7 @@ void CAIUnit::CheckArmyTransport(CArmy* army)
 {
 	if (army == nullptr)
 		return;
-	if (const CProvince* previous = army->GetPrevious(); previous != nullptr && !IsLand(previous))
+	if (const CProvince* previous = army->GetPrevious(); previous != nullptr && !ProvinceLand::HasLandTemplate(previous))
 	{
 		m_ForcesChanged = true;
 		return;
@@ -403,7 +403,7 @@ void CAIUnit::WatchForeignTransport(CNavy* fleet)
 	if (at == nullptr)
 		return;
 	const bool nearOurCoast = ForEachNeighbour(*at, [&](const CProvince& neighbour, const SAdjacency&) {
-		return IsLand(&neighbour) && neighbour.HasController() && country->IsFriendlyTo(neighbour.GetController());
+		return ProvinceLand::HasLandTemplate(neighbour) && neighbour.HasController() && country->IsFriendlyTo(neighbour.GetController());
 	});
 	if (nearOurCoast)
 		m_NavalAlert = true;

@@ -10,6 +10,7 @@
 #include "map/areaborder.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "map/theatre.h"
 #include "platform/profile.h"
@@ -41,8 +42,7 @@ bool AnyLandNeighbour(const CProvince& province, F&& test)
 		if (adjacency.type == ADJACENCY_IMPASSABLE)
 			continue;
 		const CProvince* neighbour = CProvince::FindById(adjacency.province);
-		if (neighbour != nullptr && neighbour->GetTemplate() != nullptr && neighbour->GetTemplate()->IsLand() &&
-		    test(*neighbour))
+		if (ProvinceLand::HasLandTemplate(neighbour) && test(*neighbour))
 			return true;
 	}
 	return false;

@@ -210,7 +210,7 @@ bool CAIUnit::EnsureCommandStructure()
 			for (CArmy* army : m_Armies)
 			{
 				if (army == nullptr || army->GetCommandLevel() != level || IsGarrisonUnit(*army) || Holds(taken, army) ||
-				    !IsLand(LocationOf(army)))
+				    !ProvinceLand::HasLandTemplate(LocationOf(army)))
 					continue;
 				const int depth = ChainDepth(*army);
 				if (chosen == nullptr || depth < fewest)

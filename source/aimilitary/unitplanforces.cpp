@@ -7,6 +7,7 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
 #include "politics/ideology.h"
@@ -155,7 +156,7 @@ void CountEnemy(const CCountry& country, const CList<CProvince*>& opsArea, SEnem
 			if (adjacency.type == ADJACENCY_IMPASSABLE)
 				continue;
 			const CProvince* neighbour = CProvince::FindById(adjacency.province);
-			if (neighbour == nullptr || neighbour->GetTemplate() == nullptr || !neighbour->GetTemplate()->IsLand())
+			if (!ProvinceLand::HasLandTemplate(neighbour))
 				continue;
 			if (country.IsFriend(neighbour->GetController(), true))
 				continue;

@@ -14,6 +14,7 @@
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "map/theatre.h"
 #include "militaryviews/unitattachmentpanel.h"
@@ -34,11 +35,6 @@ const char* const BUTTON_NAMES[CSingleUnitButtons::BUTTON_COUNT] = {
     "create_theatre",    "edit_theatre",        "load_button",   "unload_button", "load_plane_button",
     "unload_plane_button", "disbandbutton",     "newunitbutton"};
 const char* const BOX_NAMES[CSingleUnitButtons::BOX_COUNT] = {"prio_checkbox", "reinf_checkbox", "upgrade_checkbox"};
-
-bool IsOnLand(const CProvince* province)
-{
-	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
-}
 
 bool HasBuilding(const CProvinceBuilding* building)
 {
@@ -154,7 +150,7 @@ void CSingleUnitButtons::Show()
 CUnit* CSingleUnitButtons::FindTransportFleet(const CUnit& unit)
 {
 	const CProvince* place = unit.GetLocationProvince();
-	if (!unit.IsArmy() || !IsOnLand(place) || unit.IsInCombat() || !HasBuilding(place->GetNavalBase()) ||
+	if (!unit.IsArmy() || !ProvinceLand::HasLandTemplate(place) || unit.IsInCombat() || !HasBuilding(place->GetNavalBase()) ||
 	    place->GetPort() == nullptr)
 		return nullptr;
 	for (CUnit* candidate : place->GetPort()->GetUnits())
@@ -166,7 +162,7 @@ CUnit* CSingleUnitButtons::FindTransportFleet(const CUnit& unit)
 CUnit* CSingleUnitButtons::FindCarryingAirUnit(const CUnit& unit)
 {
 	const CProvince* place = unit.GetLocationProvince();
-	if (!unit.IsArmy() || !IsOnLand(place) || unit.IsInCombat() || !HasBuilding(place->GetAirBase()))
+	if (!unit.IsArmy() || !ProvinceLand::HasLandTemplate(place) || unit.IsInCombat() || !HasBuilding(place->GetAirBase()))
 		return nullptr;
 	for (CUnit* candidate : place->GetUnits())
 		if (candidate != nullptr && candidate->IsAir() && candidate->IsAtBase() && candidate->CanParadrop(unit.AsArmy()))
@@ -259,7 +255,7 @@ void CSingleUnitButtons::Refresh()
 	{
 		SetShown("unload_button", true);
 		SetShown("load_button", false);
-		SetEnabled("unload_button", IsOnLand(unit.GetLocationProvince()));
+		SetEnabled("unload_button", ProvinceLand::HasLandTemplate(unit.GetLocationProvince()));
 	}
 	else if (!unit.IsArmy() || unit.IsCarriedByAir())
 	{
@@ -456,7 +452,7 @@ void CSingleUnitButtons::GetTooltip(STooltip& tooltip, const CGuiObject* gadget)
 		second = "UW_EDIT_THEATRE_DRO";
 	}
 	else if (name == "unload_button")
-		first = IsOnLand(unit.GetLocationProvince()) ? "UW_UNLOAD_VALID" : "UW_UNLOAD_NOT_VALID";
+		first = ProvinceLand::HasLandTemplate(unit.GetLocationProvince()) ? "UW_UNLOAD_VALID" : "UW_UNLOAD_NOT_VALID";
 	else if (name == "load_button")
 		first = FindTransportFleet(unit) != nullptr ? "UW_LOAD_IS_VALID" : "UW_LOAD_NO_FLEET_FOUND";
 	else if (name == "unload_plane_button")

@@ -10,6 +10,7 @@
 #include "gui/textbox.h"
 #include "gui/window.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "militaryviews/leaderpanel.h"
 #include "militaryviews/oobbrowser.h"
@@ -237,7 +238,7 @@ void CUnitView::Update()
 	bool leaderFree = unit.GetExpeditionaryOwner().IsNull() && !unit.IsRetreating() && !unit.IsInCombat();
 	const CProvince* location = unit.GetLocationProvince();
 	if (leaderFree && unit.IsNavy())
-		leaderFree = location != nullptr && location->GetTemplate() != nullptr && location->GetTemplate()->IsLand();
+		leaderFree = ProvinceLand::HasLandTemplate(location);
 	if (leaderFree && location != nullptr)
 		if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
 			if (const CCountry* player = state->GetPlayerTag().GetCountry())

@@ -24,6 +24,7 @@
 #include "gamestate/gamestart.h"
 #include "ingame/kyvidler.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "net/command.h"
 #include "orders/order.h"
@@ -45,12 +46,6 @@
 namespace
 {
 constexpr int DAYS = 30;
-
-bool IsLand(int provinceId)
-{
-	const CProvince* province = CProvince::FindById(provinceId);
-	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
-}
 
 int DivisionChildren(const CUnit& unit)
 {
@@ -342,7 +337,7 @@ private:
 				continue;
 			if (army->IsCarriedByNavy())
 				m_pSeen->armiesSeenAboard.insert(id);
-			else if (m_pSeen->armiesSeenAboard.count(id) != 0 && IsLand(army->GetLocation()))
+			else if (m_pSeen->armiesSeenAboard.count(id) != 0 && ProvinceLand::HasLandTemplate(CProvince::FindById(army->GetLocation())))
 				m_pSeen->landedArmies.insert(id);
 		}
 	}
