@@ -21,6 +21,7 @@
 #include "units/unit.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,40 @@ struct SQuietHoursScope
 		CUnit::SetQuietHoursEnabled(true);
 		CUnitHourlyRoster::SetChecking(false);
 	}
+};
+
+// The sample game of the data as Germany, its officers kept still, after its first day
+// (the country then knows the officers its brigades need); null when it does not start.
+std::unique_ptr<CSampleGame> StartAfterFirstDay(const std::filesystem::path& data)
+{
+	auto game = std::make_unique<CSampleGame>(data);
+	if (StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull())
+		return nullptr;
+	KeepOfficersStill();
+	game->PlayDays(1);
+	return game;
+}
+
+// The sample data in a fresh folder, for the games a test starts itself.
+class UnitQuietHour : public ::testing::Test
+{
+protected:
+	CTempFolder m_Folder{"zorv-unit-quiet-hour"};
+	const std::filesystem::path m_Data = SampleGame::CopyData(m_Folder);
+};
+
+// A game of that data after its first day, with the quiet hours on and checked.
+class UnitQuietHourGame : public UnitQuietHour
+{
+protected:
+	void SetUp() override
+	{
+		m_pGame = StartAfterFirstDay(m_Data);
+		ASSERT_NE(m_pGame, nullptr) << "the sample game does not start";
+	}
+
+	SQuietHoursScope m_Checking{true};
+	std::unique_ptr<CSampleGame> m_pGame;
 };
 
 struct SRun
@@ -306,12 +341,10 @@ SRun RunSampleDays(const std::filesystem::path& data, const std::filesystem::pat
 }
 }  // namespace
 
-TEST(UnitQuietHour, DaysOfWarAndMarchingSaveTheSameWithAndWithoutQuietHours)
+TEST_F(UnitQuietHour, DaysOfWarAndMarchingSaveTheSameWithAndWithoutQuietHours)
 {
-	CTempFolder folder("zorv-unit-quiet-hour");
-	const std::filesystem::path data = SampleGame::CopyData(folder);
-	const SRun full = RunSampleDays(data, folder.GetPath(), false);
-	const SRun quiet = RunSampleDays(data, folder.GetPath(), true);
+	const SRun full = RunSampleDays(m_Data, m_Folder.GetPath(), false);
+	const SRun quiet = RunSampleDays(m_Data, m_Folder.GetPath(), true);
 	ASSERT_EQ(full.m_Saves.size(), static_cast<size_t>(DAYS));
 	ASSERT_NE(quiet.m_Target, 0) << "no French province next to German land";
 	// The switch works: units were quiet with it on, and the walks passed them by
@@ -354,16 +387,8 @@ TEST(UnitQuietHour, DaysOfWarAndMarchingSaveTheSameWithAndWithoutQuietHours)
 	}
 }
 
-TEST(UnitQuietHour, EveryKindOfInputChangeEndsTheQuietState)
+TEST_F(UnitQuietHourGame, EveryKindOfInputChangeEndsTheQuietState)
 {
-	CTempFolder folder("zorv-unit-quiet-inputs");
-	const std::filesystem::path data = SampleGame::CopyData(folder);
-	SQuietHoursScope checking(true);
-	CSampleGame game(data);
-	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
-	KeepOfficersStill();
-	// A day first: the country then knows the officers its brigades need.
-	game.PlayDays(1);
 	ASSERT_GT(CountryOf("GER").GetOfficersNeeded(), 0);
 	CUnit* army = FirstArmy("GER");
 	ASSERT_NE(army, nullptr);
@@ -464,11 +489,9 @@ enum class EWalkCase
 std::string WalkAfterOfficersChange(const std::filesystem::path& data, EWalkCase which, bool quiet)
 {
 	SQuietHoursScope scope(quiet);
-	CSampleGame game(data);
-	if (StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull())
+	const std::unique_ptr<CSampleGame> game = StartAfterFirstDay(data);
+	if (game == nullptr)
 		return "no game";
-	KeepOfficersStill();
-	game.PlayDays(1);
 	RunHour();
 	CCountry& germany = CountryOf("GER");
 	const CFixedPoint changed = germany.GetOfficers() > CFixedPoint() ? CFixedPoint() : CFixedPoint(1000);
@@ -506,15 +529,13 @@ std::string WalkAfterOfficersChange(const std::filesystem::path& data, EWalkCase
 }
 }  // namespace
 
-TEST(UnitQuietHour, TheWalksQuietHoursUseTheOwnersValuesOfTheMoment)
+TEST_F(UnitQuietHour, TheWalksQuietHoursUseTheOwnersValuesOfTheMoment)
 {
-	CTempFolder folder("zorv-unit-quiet-walk");
-	const std::filesystem::path data = SampleGame::CopyData(folder);
 	for (EWalkCase which : {EWalkCase::SAME_WALK_TOLD, EWalkCase::NEW_WALK})
 	{
 		SCOPED_TRACE(which == EWalkCase::SAME_WALK_TOLD ? "the same walk, told of the change" : "a new walk");
-		const std::string full = WalkAfterOfficersChange(data, which, false);
-		const std::string quiet = WalkAfterOfficersChange(data, which, true);
+		const std::string full = WalkAfterOfficersChange(m_Data, which, false);
+		const std::string quiet = WalkAfterOfficersChange(m_Data, which, true);
 		ASSERT_NE(full, "no game");
 		EXPECT_EQ(quiet, full);
 	}
@@ -524,15 +545,8 @@ TEST(UnitQuietHour, TheWalksQuietHoursUseTheOwnersValuesOfTheMoment)
 // written straight into a sleeping army's list (past AddMovement, which wakes it) is
 // found at the army's place in the next walk, counted, and the army runs its full step
 // as if it had never slept.
-TEST(UnitQuietHour, TheCheckingModeFindsASleeperChangedWithoutBeingWoken)
+TEST_F(UnitQuietHourGame, TheCheckingModeFindsASleeperChangedWithoutBeingWoken)
 {
-	CTempFolder folder("zorv-unit-quiet-check");
-	const std::filesystem::path data = SampleGame::CopyData(folder);
-	SQuietHoursScope checking(true);
-	CSampleGame game(data);
-	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
-	KeepOfficersStill();
-	game.PlayDays(1);
 	RunHour();
 	CUnit* army = FirstArmy("GER");
 	ASSERT_NE(army, nullptr);
@@ -549,15 +563,8 @@ TEST(UnitQuietHour, TheCheckingModeFindsASleeperChangedWithoutBeingWoken)
 // A headquarters that holds no sub-units of its own (an army or corps above its
 // divisions) stands still like its divisions: it falls quiet and sleeps, and its
 // country's walks find it quiet at its place.
-TEST(UnitQuietHour, AHeadquartersWithoutSubUnitsFallsQuietLikeTheArmiesItLeads)
+TEST_F(UnitQuietHourGame, AHeadquartersWithoutSubUnitsFallsQuietLikeTheArmiesItLeads)
 {
-	CTempFolder folder("zorv-unit-quiet-headquarters");
-	const std::filesystem::path data = SampleGame::CopyData(folder);
-	SQuietHoursScope checking(true);
-	CSampleGame game(data);
-	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
-	KeepOfficersStill();
-	game.PlayDays(1);
 	RunHour();
 	int headquarters = 0;
 	for (const CUnit* unit : CountryOf("GER").GetUnits())
@@ -573,15 +580,8 @@ TEST(UnitQuietHour, AHeadquartersWithoutSubUnitsFallsQuietLikeTheArmiesItLeads)
 // A change of one province (its holder, owner or buildings) ends the quiet state of the
 // units standing there alone: an army elsewhere stays quiet and asleep through it, and
 // its country's walks find its hours quiet.
-TEST(UnitQuietHour, AChangeOfOneProvinceEndsOnlyTheQuietStateOfTheUnitsThere)
+TEST_F(UnitQuietHourGame, AChangeOfOneProvinceEndsOnlyTheQuietStateOfTheUnitsThere)
 {
-	CTempFolder folder("zorv-unit-quiet-province");
-	const std::filesystem::path data = SampleGame::CopyData(folder);
-	SQuietHoursScope checking(true);
-	CSampleGame game(data);
-	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
-	KeepOfficersStill();
-	game.PlayDays(1);
 	RunHour();
 	CUnit* here = FirstArmy("GER");
 	ASSERT_NE(here, nullptr);
