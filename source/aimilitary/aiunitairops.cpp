@@ -11,6 +11,7 @@
 #include "defs/valueholders.h"
 #include "map/unitbaseprovince.h"
 #include "platform/profile.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 #include <vector>
@@ -309,7 +310,7 @@ void CAIUnit::RebaseAirGroups(SAirPass& pass)
 void CAIUnit::ReorganiseAirGroups(SAirPass& pass)
 {
 	m_AirRegroup = false;
-	const CKyvDate today = Now();
+	const CKyvDate today = GetUnitEnvironment().GetCurrentDate();
 	for (CAir* group : m_AirCandidates)
 	{
 		if (group->IsInCombat() || !IsAtBaseProvince(*group) || m_pAI->HasOwnMoveTarget(group) ||

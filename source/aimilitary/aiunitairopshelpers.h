@@ -5,7 +5,6 @@
 
 #include "aimilitary/aiunitairopsrules.h"
 #include "aimilitary/aiunitnavalhelpers.h"
-#include "gamestate/currentgamestate.h"
 #include "text/kyvdate.h"
 
 #include <algorithm>
@@ -70,12 +69,6 @@ inline int32_t SeaAttackOf(const CUnit& group)
 inline int32_t RangeOf(const CUnit& group)
 {
 	return group.GetCombined().GetRange().GetRaw();
-}
-
-inline CKyvDate Now()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
 }
 
 inline CKyvDate HoursAfter(const CKyvDate& date, int hours)

@@ -12,6 +12,7 @@
 #include "aimilitary/aiunitairreach.h"
 #include "map/map.h"
 #include "map/weather.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 
@@ -182,7 +183,7 @@ bool CAIUnit::AssignAirMissions(bool full, bool changed)
 	static const int nukeMission = GetOrAddKeywordId("nuke_mission");
 	static const int navalStrike = GetOrAddKeywordId("naval_strike");
 	static const int portStrike = GetOrAddKeywordId("port_strike");
-	const CKyvDate now = Now();
+	const CKyvDate now = GetUnitEnvironment().GetCurrentDate();
 	SAirMissionPass pass{*country,
 	                     hq,
 	                     atWar,

@@ -14,10 +14,10 @@
 #include "combat/combatant.h"
 #include "commands/transfercommands.h"
 #include "country/convoy.h"
-#include "gamestate/currentgamestate.h"
 #include "map/theatre.h"
 #include "platform/profile.h"
 #include "text/kyvdate.h"
+#include "units/unitenvironment.h"
 
 #include <algorithm>
 #include <utility>
@@ -28,12 +28,6 @@ using namespace NavalRules;
 
 namespace
 {
-CKyvDate Today()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
-}
-
 // The id of the next fleet this pass asks for: a unit number above every unit of the game
 // (the shared unit counter, which the create command raises on every machine when it
 // runs), never the run-time counter, which commands running on every machine draw from.
@@ -48,7 +42,7 @@ CID NextFleetId(const CList<CID>& pending)
 
 CKyvDate HoursFromToday(int hours)
 {
-	CKyvDate date = Today();
+	CKyvDate date = GetUnitEnvironment().GetCurrentDate();
 	date.AddHours(hours);
 	return date;
 }
@@ -305,7 +299,7 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 	                hq != nullptr && hq->GetPlan().GetEmbark() > 0,
 	                hq != nullptr ? hq->GetPlan().GetNavalStance() : 1,
 	                IsComputerRun() || (hq != nullptr && hq->GetPlan().IsHQReorgAllowed()),
-	                Today(),
+	                GetUnitEnvironment().GetCurrentDate(),
 	                NavalOrderTypes()};
 
 	WithdrawFleetsFromLosingBattles();

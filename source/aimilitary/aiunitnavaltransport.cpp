@@ -14,8 +14,8 @@
 #include "commands/transportcommands.h"
 #include "defs/defines.h"
 #include "text/kyvdate.h"
-#include "gamestate/currentgamestate.h"
 #include "units/unitaievents.h"
+#include "units/unitenvironment.h"
 #include "units/unitlist.h"
 
 #include <algorithm>
@@ -25,12 +25,6 @@ using namespace AIUnitNaval;
 
 namespace
 {
-CKyvDate Today()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
-}
-
 CProvince* AIUnitNavalTransportDestination(const CKyvAI* ai, const CUnit* unit)
 {
 	return ai != nullptr && unit != nullptr ? ai->GetUnitTarget(unit) : nullptr;
@@ -235,8 +229,8 @@ bool CAIUnit::EscortLandingFleet(CNavy& fleet)
 		m_pAI->SetOrder({.type = joinFleet,
 		                 .unit = best,
 		                 .province = fleetLocation->GetId(),
-		                 .start = Today(),
-		                 .end = Today(),
+		                 .start = GetUnitEnvironment().GetCurrentDate(),
+		                 .end = GetUnitEnvironment().GetCurrentDate(),
 		                 .target = fleet.GetId()});
 		ordered = true;
 		power += FleetValue(*best);

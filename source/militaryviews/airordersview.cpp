@@ -6,7 +6,6 @@
 #include "defs/playertext.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
-#include "gamestate/currentgamestate.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
 #include "gui/icon.h"
@@ -25,6 +24,7 @@
 #include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 #include <cmath>
 #include <cstdio>
@@ -87,7 +87,7 @@ int CAirOrdersView::GetNoneType()
 }
 
 CAirOrdersView::CAirOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* province)
-    : COrdersView(screen, unit, province), m_CreationDate(GetToday())
+    : COrdersView(screen, unit, province), m_CreationDate(GetUnitEnvironment().GetCurrentDate())
 {
 	// 2. The window and its buttons; the point tool is the one pressed.
 	MakeWindow(WINDOW_TYPE, LIST_TYPE);
@@ -130,8 +130,8 @@ CAirOrdersView::CAirOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* 
 	UpdateStanceText();
 	UpdatePriorityText();
 	m_pStartWidget = MakeDateWidget("start_widget", START_POSITION, m_pStartWindow);
-	m_pStartWidget->SetDate(GetToday());
-	CKyvDate end = GetToday();
+	m_pStartWidget->SetDate(GetUnitEnvironment().GetCurrentDate());
+	CKyvDate end = GetUnitEnvironment().GetCurrentDate();
 	end.AddMonths(1);
 	m_pEndWidget = MakeDateWidget("end_widget", STOP_POSITION, m_pEndWindow);
 	m_pEndWidget->SetDate(end);
@@ -384,7 +384,7 @@ bool CAirOrdersView::Update()
 	// 3. Accept while the mission can be carried out over its area.
 	// Worked out again when the area or the choice changed, or the hour (the provinces'
 	// controllers, which the test reads, change only with the game's hours).
-	const int hour = GetToday().GetHourCount();
+	const int hour = GetUnitEnvironment().GetCurrentDate().GetHourCount();
 	const SEntry* selected = GetSelectedEntry();
 	if (m_AreaChanged || hour != m_ReadyHour || selected != m_pReadyEntry)
 	{
@@ -634,7 +634,7 @@ void CAirOrdersView::OnAccept()
 	const CFixedWindow* window = GetWindow();
 	const CCheckBox* continuous = window != nullptr ? window->GetCheckBox(CString("continous_checkbox")) : nullptr;
 	const bool dated = continuous != nullptr && !continuous->IsChecked();
-	const CKyvDate activation = dated && m_pStartWidget != nullptr ? m_pStartWidget->GetDate() : GetToday();
+	const CKyvDate activation = dated && m_pStartWidget != nullptr ? m_pStartWidget->GetDate() : GetUnitEnvironment().GetCurrentDate();
 	const CKyvDate end = dated && m_pEndWidget != nullptr ? m_pEndWidget->GetDate()
 	                                                       : CDefines::GetInstance()->GetEndDate();
 	for (CUnit* air : GetSelectedUnitsOfKind())

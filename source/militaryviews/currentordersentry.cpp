@@ -7,7 +7,6 @@
 #include "core/id.h"
 #include "defs/playertext.h"
 #include "files/keywords.h"
-#include "gamestate/currentgamestate.h"
 #include "gui/button.h"
 #include "gui/icon.h"
 #include "gui/window.h"
@@ -17,6 +16,7 @@
 #include "militaryviews/singleunitpanel.h"
 #include "units/order.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 // The current order -------------------------------------------------------------------
 
@@ -68,7 +68,7 @@ std::unique_ptr<CCommand> CCurrentOrdersEntry::MakeCancelCommand(const CUnit& un
 	const COrder* order = unit.GetOrder();
 	if (order != nullptr && order->IsReal())
 	{
-		const CKyvDate today = GetCurrentGameState() != nullptr ? GetCurrentGameState()->GetCurrentDate() : CKyvDate();
+		const CKyvDate today = GetUnitEnvironment().GetCurrentDate();
 		return std::make_unique<CSetOrderCommand>(&unit, static_cast<int>(KW_none), 1, today, today, CID());
 	}
 	if (unit.IsArmy() && unit.IsMoving() && !unit.IsRetreating())

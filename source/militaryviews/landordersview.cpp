@@ -2,7 +2,6 @@
 
 #include "commands/ordercommands.h"
 #include "defs/defines.h"
-#include "gamestate/currentgamestate.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
 #include "gui/kyvgui.h"
@@ -17,6 +16,7 @@
 #include "technology/subunitdefinitions.h"
 #include "technology/unitadjuster.h"
 #include "units/unit.h"
+#include "units/unitenvironment.h"
 
 #include <cstdint>
 
@@ -99,7 +99,7 @@ void CLandOrdersView::MakeDateWidget()
 	}
 	// Without a window the widget still keeps the date.
 	m_pDateWidget = std::make_unique<CDateWidget>(dates);
-	m_pDateWidget->SetDate(GetToday());
+	m_pDateWidget->SetDate(GetUnitEnvironment().GetCurrentDate());
 }
 
 bool CLandOrdersView::OwnsGuiObject(const CGuiObject* object) const
@@ -147,7 +147,7 @@ bool CLandOrdersView::Update()
 
 const CKyvDate& CLandOrdersView::GetFrameLatestArrival()
 {
-	const int hour = GetToday().GetHourCount();
+	const int hour = GetUnitEnvironment().GetCurrentDate().GetHourCount();
 	bool same = hour == m_ArrivalHour && GetScreen() != nullptr;
 	size_t index = 0;
 	if (same)
@@ -197,7 +197,7 @@ int CLandOrdersView::GetTravelHours(CUnit& unit) const
 CKyvDate CLandOrdersView::GetLatestArrival() const
 {
 	CKyvDate latest;
-	const CKyvDate today = GetToday();
+	const CKyvDate today = GetUnitEnvironment().GetCurrentDate();
 	for (CUnit* unit : GetSelectedUnits())
 	{
 		const int hours = GetTravelHours(*unit);
@@ -220,7 +220,7 @@ void CLandOrdersView::OnAccept()
 	// An entry of no order kind is never posted.
 	if (!IsOrderType(entry->m_OrderType))
 		return;
-	CKyvDate start = m_pDateWidget != nullptr ? m_pDateWidget->GetDate() : GetToday();
+	CKyvDate start = m_pDateWidget != nullptr ? m_pDateWidget->GetDate() : GetUnitEnvironment().GetCurrentDate();
 	CKyvDate death;
 	if (entry->m_Name == MOVE_ORDER && s_Sync)
 	{

@@ -19,6 +19,7 @@
 #include "text/localisedtext.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
+#include "units/unitenvironment.h"
 
 #include <cstdio>
 #include <memory>
@@ -46,7 +47,7 @@ CString Thousandths(int64_t raw)
 }  // namespace
 
 CNavalOrdersView::CNavalOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* province)
-    : COrdersView(screen, unit, province), m_CreationDate(GetToday())
+    : COrdersView(screen, unit, province), m_CreationDate(GetUnitEnvironment().GetCurrentDate())
 {
 	MakeWindow(WINDOW_TYPE, LIST_TYPE);
 	if (CFixedWindow* window = GetWindow())

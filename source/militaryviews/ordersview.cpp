@@ -4,7 +4,6 @@
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
 #include "defs/orderkinds.h"
-#include "gamestate/currentgamestate.h"
 #include "files/keywords.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
@@ -299,12 +298,6 @@ bool COrdersView::IsPriorityGadget(const CGuiObject* object) const
 		if (IsWindowGadget(object, name))
 			return true;
 	return false;
-}
-
-CKyvDate COrdersView::GetToday()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
 }
 
 int COrdersView::StepWrapped(int value, int delta, int last)

@@ -26,7 +26,6 @@
 #include "core/string.h"
 #include "gui/observers.h"
 #include "messages/messagetext.h"
-#include "text/kyvdate.h"
 
 #include <memory>
 #include <vector>
@@ -187,8 +186,6 @@ protected:
 	bool IsPriorityGadget(const CGuiObject* object) const;
 	// Whether the target province's controller is at war with the unit's country.
 	bool IsTargetControllerAtWar(const CUnit& unit) const;
-	// The current game date (the default date without a game).
-	static CKyvDate GetToday();
 	// One step of a stepper's value that wraps round within 0 to last.
 	static int StepWrapped(int value, int delta, int last);
 	// A new target province (the air view's plain map click).

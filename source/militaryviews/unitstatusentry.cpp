@@ -16,6 +16,7 @@
 #include "units/subunit.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
+#include "units/unitenvironment.h"
 #include "units/unittexts.h"
 #include "units/unitvaluesdetail.h"
 
@@ -264,7 +265,7 @@ void CUnitStatusEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) c
 		const int hours = unit->GetAttackDelayHours().GetTruncated();
 		CLocalisedText text(CString(unit->IsOrderOfType("strategic_redeployment") ? "UW_STRATDEPLOYMENT_DELAY" : "UW_ATTACK_DELAY"));
 		text.AddIntArgument(CString("HOURS"), hours);
-		CKyvDate until = GetCurrentGameState() != nullptr ? GetCurrentGameState()->GetCurrentDate() : CKyvDate();
+		CKyvDate until = GetUnitEnvironment().GetCurrentDate();
 		until.AddHours(hours);
 		text.AddStringArgument(CString("DATE"), until.ToDisplayString());
 		tooltip.header = PlayerText::Localise(text);
