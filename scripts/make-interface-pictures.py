@@ -801,8 +801,9 @@ def main():
     # would show through the see-through middle.
     write('data/gfx/interface/window_box_opaque.tga', tile_box(32, 64, [(40, 56, 80)], 8, 255))
     # The two-frame box (up, down) made opaque as well, for the event windows' option
-    # buttons ("GFX_event_option_box"), the game menu ("GFX_menu_bg") and the victory
-    # conditions' and modifiers' windows ("GFX_view_bg"), which stand over the map.
+    # buttons ("GFX_event_option_box"), the game menu ("GFX_menu_bg"), the victory
+    # conditions' and modifiers' windows ("GFX_view_bg") and the map-mode bar
+    # ("GFX_menubar_bg"), which stand over the map.
     write('data/gfx/interface/button_box_opaque.tga', tile_box(32, 64, [(40, 56, 80), (96, 72, 32)], 8, 255))
     # The box behind the tooltips' texts (interface/core.gfx, "GFX_tooltip_box").
     write('data/gfx/interface/tooltip_box.tga', tooltip_box(16, (20, 24, 32), (176, 160, 112)))

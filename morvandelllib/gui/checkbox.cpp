@@ -25,6 +25,7 @@ CCheckBox::CCheckBox(CGuiType* type, CGraphics* graphics, CGui* gui, C2dObject* 
 			m_pLabel->SetText(m_Label);
 			m_pLabel->SetPosition(static_cast<float>(size.first + LABEL_GAP), 0.0f);
 			m_pLabel->AttachToParent(m_pSprite);
+			m_pLabel->Hide();
 		}
 		m_pSprite->Hide();
 	}
@@ -112,6 +113,10 @@ void CCheckBox::Show()
 	SetShown(true);
 	if (m_pSprite)
 		m_pSprite->Show();
+	// The label hangs under the box's sprite, but a hidden sprite still draws its
+	// children: the label is shown and hidden with the box.
+	if (m_pLabel)
+		m_pLabel->Show();
 }
 
 void CCheckBox::Hide()
@@ -119,6 +124,8 @@ void CCheckBox::Hide()
 	SetShown(false);
 	if (m_pSprite)
 		m_pSprite->Hide();
+	if (m_pLabel)
+		m_pLabel->Hide();
 	m_Tooltip.Hide();
 }
 

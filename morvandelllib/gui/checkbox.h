@@ -75,6 +75,8 @@ public:
 	void SetText(const CString& text);
 	const CString& GetText() const { return m_Label; }
 	C2dObject* GetSprite() const { return m_pSprite; }
+	// The text beside the box (null without a label font).
+	const CTextObject* GetLabel() const { return m_pLabel; }
 	bool IsTooltipShown() const { return m_Tooltip.IsShown(); }
 	CString GetShownTooltip() const { return m_Tooltip.GetShownText(); }
 

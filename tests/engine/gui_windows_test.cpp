@@ -485,6 +485,32 @@ TEST_F(GuiWindows, TwoTypesOfOneNameLeaveNoPictureOutsideTheWindow)
 	EXPECT_EQ(window->GetChildren().size(), 1u);
 }
 
+TEST_F(GuiWindows, ACheckBoxsLabelShowsAndHidesWithItsWindow)
+{
+	const char* text = "guiTypes = { windowType = { name = \"labelled\" size = { x = 200 y = 100 }"
+	                   " checkboxType = { name = \"box\" quadTextureSprite = \"GFX_sample_button\""
+	                   " buttonText = \"Combat\" buttonFont = \"vic_18\" } } }";
+	CBlob blob(text, std::strlen(text));
+	CReader reader(std::make_unique<CTextLexer>(std::make_unique<CMemoryFile>(&blob, false, CFile::MODE_TEXT)),
+	               "labelled.gui");
+	m_pGui->ReadDefinitionFile(reader);
+	m_pGui->ResolveTypes();
+	auto* window = dynamic_cast<CFixedWindow*>(m_pGui->CreateWindow("labelled"));
+	ASSERT_NE(window, nullptr);
+	CCheckBox* box = window->GetCheckBox("box");
+	ASSERT_NE(box, nullptr);
+	ASSERT_NE(box->GetLabel(), nullptr);
+	EXPECT_EQ(box->GetText(), "Combat");
+	// Made hidden with its window; the label drew over whatever lay there once the
+	// window was hidden again, as it hangs under the box's hidden sprite.
+	EXPECT_FALSE(box->GetLabel()->IsVisible());
+	window->Show();
+	EXPECT_TRUE(box->GetLabel()->IsVisible());
+	window->Hide();
+	EXPECT_FALSE(box->GetSprite()->IsVisible());
+	EXPECT_FALSE(box->GetLabel()->IsVisible());
+}
+
 TEST_F(GuiWindows, AButtonWithNeitherSpriteNorTextIsHarmless)
 {
 	const char* text = "guiTypes = { guiButtonType = { name = \"bare\" position = { x = 5 y = 5 } } }";

@@ -3,6 +3,7 @@
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/checkbox.h"
+#include "gui/textobject.h"
 #include "gui/window.h"
 #include "map/weather.h"
 #include "log/logsinks.h"
@@ -121,6 +122,10 @@ TEST(InGameEntry, TheMessageCategorySwitchesAreSixWhenTheSettingsHoldFewer)
 		const CCheckBox* box = window->GetCheckBox(CString(name));
 		ASSERT_NE(box, nullptr) << name;
 		EXPECT_EQ(box->IsChecked(), checked) << name;
+		// Each box names its category beside it, and the name goes with the hidden log.
+		ASSERT_NE(box->GetLabel(), nullptr) << name;
+		EXPECT_FALSE(box->GetText().IsEmpty()) << name;
+		EXPECT_FALSE(box->GetLabel()->IsVisible()) << name;
 	}
 }
 

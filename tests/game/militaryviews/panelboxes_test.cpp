@@ -1,8 +1,10 @@
 // The unit panels' windows, the windows they open, the order-of-battle browser, the
 // province view, the message log with its settings, the pop-ups, the date picker, the chat
 // and the lost-player window stand on the opaque box, and so do the event windows' option
-// buttons, the game menu and the victory conditions' and modifiers' windows: their texts and rows would otherwise stand over the map (and pop-ups over each
-// other), which showed through the see-through middle of the plain window box.
+// buttons, the game menu, the victory conditions' and modifiers' windows, the map-mode bar
+// and the alert icons' banner: their texts and rows would otherwise stand over the map
+// (and pop-ups over each other), which showed through the see-through middle of the plain
+// window box.
 #include "graphics/d3dxtexture.h"
 
 #include <gtest/gtest.h>
@@ -70,16 +72,20 @@ TEST(PanelBoxes, TheUnitPanelsWindowsStandOnTheOpaqueBox)
 
 TEST(PanelBoxes, TheBoxesOverTheMapAreOpaquePictures)
 {
-	// The event windows' option buttons, the game menu's panels and the victory conditions'
-	// and modifiers' windows: sprite types of their own on the opaque two-frame box.
+	// The event windows' option buttons, the game menu's panels, the victory conditions'
+	// and modifiers' windows and the map-mode bar: sprite types of their own on the opaque
+	// two-frame box; the alert icons' banner on the opaque window box.
 	const struct
 	{
 		const char* file;
 		const char* sprite;
+		const char* picture;
 	} cases[] = {
-	    {"events.gfx", "GFX_event_option_box"},
-	    {"ingame.gfx", "GFX_menu_bg"},
-	    {"ingame.gfx", "GFX_view_bg"},
+	    {"events.gfx", "GFX_event_option_box", "button_box_opaque.tga"},
+	    {"ingame.gfx", "GFX_menu_bg", "button_box_opaque.tga"},
+	    {"ingame.gfx", "GFX_view_bg", "button_box_opaque.tga"},
+	    {"ingame.gfx", "GFX_menubar_bg", "button_box_opaque.tga"},
+	    {"alerts.gfx", "GFX_alerticon_banner", "window_box_opaque.tga"},
 	};
 	for (const auto& c : cases)
 	{
@@ -88,8 +94,13 @@ TEST(PanelBoxes, TheBoxesOverTheMapAreOpaquePictures)
 		std::smatch file;
 		const std::regex sprite("name = \"" + std::string(c.sprite) + "\"\\s*\\n\\s*textureFile = \"([^\"]+)\"");
 		ASSERT_TRUE(std::regex_search(text, file, sprite));
-		EXPECT_EQ(file[1].str(), "gfx/interface/button_box_opaque.tga");
+		EXPECT_EQ(file[1].str(), std::string("gfx/interface/") + c.picture);
 	}
+	// The menu bar's and the alerts' gadgets draw those types.
+	EXPECT_NE(ReadInterfaceFile("menubar.gui").find("name = \"menubar_bg\" quadTextureSprite = \"GFX_menubar_bg\""),
+	          std::string::npos);
+	EXPECT_NE(ReadInterfaceFile("alerts.gui").find("name = \"alerticon_banner\" spriteType = \"GFX_alerticon_banner\""),
+	          std::string::npos);
 	// Both frames (up, down) of the picture are opaque inside their border.
 	std::vector<uint8_t> bytes;
 	const std::filesystem::path picture = std::filesystem::path(ZORV_DATA) / "gfx" / "interface" / "button_box_opaque.tga";
