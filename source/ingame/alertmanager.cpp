@@ -185,7 +185,9 @@ void CAlertManager::SetAlertTexts(int index, const CString& key)
 	alert.key = key;
 	alert.delayedKey = key + "_delayed";
 	alert.text.header = Localise(key + "_instant");
-	alert.text.text = Localise(alert.delayedKey);
+	// The list alerts' texts hold "LIST", which each showing fills in: until then it is
+	// empty (the text without its argument would read "NO_TEXT_FOR_KEY LIST").
+	SetListText(index, CString());
 }
 
 CLocalisedText& CAlertManager::KeptText(const CString& key)

@@ -145,6 +145,17 @@ TEST_F(AlertManager, TheSampleStartRaisesItsAlertsInARowOnceAndKeepsThemWithoutA
 	SetSound(new CNullSound);
 }
 
+TEST_F(AlertManager, TheListAlertsReadAnEmptyListUntilTheirFirstShowing)
+{
+	// Before any evaluation: a text that takes a list reads it empty, never the missing
+	// argument's "NO_TEXT_FOR_KEY LIST".
+	for (int index = 0; index < CAlertManager::ALERT_COUNT; ++index)
+		EXPECT_EQ(Alerts().GetAlert(index).text.text.Find("NO_TEXT_FOR_KEY"), -1) << CAlertManager::KEYS[index];
+	EXPECT_EQ(Alerts().GetAlert(CAlertManager::ALERT_COUNTRY_AT_WAR).text.text, CString("We are at war with ."));
+	EXPECT_EQ(Alerts().GetAlert(CAlertManager::ALERT_MOBILIZED_IN_PEACE).text.text,
+	          CString("Our country is mobilised although we are at peace: the reserves cost us dearly."));
+}
+
 TEST_F(AlertManager, IconsCloseTheirGapAndTheNextOneOpensAtTheEndOfTheRow)
 {
 	CAlertManager& alerts = Alerts();
