@@ -36,6 +36,20 @@ int DatabaseIndex(const CSubUnit& subUnit)
 	const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(subUnit.GetDefinition().GetKey());
 	return type != nullptr ? type->GetIndex() : -1;
 }
+
+// The list as high as its rows, and the window's box around it with the list's margin
+// below as above: a sub-unit with many choices shows them all, one with few a small box.
+void FitUpgradeSelectionToRows(CFixedWindow& selection, CGuiListbox& list)
+{
+	int height = 2 * list.GetBorder();
+	for (CStandardlistboxItem* item : list.GetItems())
+		height += item->GetSize().second + list.GetSpacing();
+	if (list.GetSize().second != height)
+		list.SetSize(list.GetSize().first, height);
+	const int margin = list.GetPosition().second;
+	if (CSpriteButton* background = selection.GetBackground())
+		background->SetFrame(selection.GetWidth(), margin + height + margin);
+}
 }  // namespace
 
 // The choice ---------------------------------------------------------------------------
@@ -108,6 +122,7 @@ void FillUpgradeSelection(CFixedWindow& selection, const CFixedWindow& panel, CS
 	for (const int target : CSelectUpgradeEntry::GetBuildableTargets(*subUnit))
 		list->AddItem(new CSelectUpgradeEntry(host, target, &row), false);
 	list->AddItem(new CSelectUpgradeEntry(host, CSelectUpgradeEntry::CANCEL, &row), false);
+	FitUpgradeSelectionToRows(selection, *list);
 	list->Relayout();
 	list->Show();
 	// The window's corner onto the button: where the button stands on the screen, from

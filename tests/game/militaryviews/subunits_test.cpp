@@ -438,6 +438,13 @@ TEST_F(SubUnits, ThePanelOfOneSelectedUnitShowsItsSubUnitsAndTheirClicksWork)
 	ASSERT_FALSE(offered.empty());
 	EXPECT_EQ(offered.back(), CSelectUpgradeEntry::CANCEL);
 	EXPECT_NE(std::find(offered.begin(), offered.end(), infantry.GetIndex()), offered.end());
+	// The list is as high as its rows and the box holds it with the same margin below as
+	// above, whatever height the window was drawn for.
+	const int rowHeight = choices->GetItems().GetHeadData()->GetSize().second + choices->GetSpacing();
+	EXPECT_EQ(choices->GetSize().second, static_cast<int>(offered.size()) * rowHeight);
+	ASSERT_NE(selection->GetBackground(), nullptr);
+	EXPECT_EQ(selection->GetBackground()->GetGraphicSize().second,
+	          choices->GetSize().second + 2 * choices->GetPosition().second);
 	CSelectUpgradeEntry* choice = nullptr;
 	for (CStandardlistboxItem* item : choices->GetItems())
 		if (static_cast<CSelectUpgradeEntry*>(item)->GetTargetType() == infantry.GetIndex())
