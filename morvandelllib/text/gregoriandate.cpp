@@ -1,6 +1,7 @@
 #include "text/gregoriandate.h"
 
 #include "text/localisedtext.h"
+#include "text/textdatabase.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -169,14 +170,36 @@ const char* CGregorianDate::GetWeekdayKey(int weekday, bool shortForm)
 	return shortForm ? SHORT_WEEKDAY_KEYS[weekday] : LONG_WEEKDAY_KEYS[weekday];
 }
 
+namespace
+{
+// The text of a calendar name's key. A key that no localisation file defines gets an entry
+// showing the key the first time it is asked for, which takes memory: a new month's first
+// date text would do so in the middle of a game. When one name is missing, every month's
+// and weekday's name is entered at once, the first time a date is shown.
+CLocalisedText CalendarName(const char* key)
+{
+	const CString name(key);
+	if (!name.IsEmpty() && !GetTextDatabase().HasKey(name))
+	{
+		for (int month = 0; month < CGregorianDate::MONTHS_PER_YEAR; ++month)
+			for (const char* calendarKey : {LONG_MONTH_KEYS[month], SHORT_MONTH_KEYS[month]})
+				CLocalisedText{CString(calendarKey)};
+		for (int weekday = 0; weekday < CGregorianDate::DAYS_PER_WEEK; ++weekday)
+			for (const char* calendarKey : {LONG_WEEKDAY_KEYS[weekday], SHORT_WEEKDAY_KEYS[weekday]})
+				CLocalisedText{CString(calendarKey)};
+	}
+	return CLocalisedText(name);
+}
+}  // namespace
+
 CLocalisedText CGregorianDate::GetMonthName(bool shortForm) const
 {
-	return CLocalisedText(CString(GetMonthKey(GetMonthOfYear(), shortForm)));
+	return CalendarName(GetMonthKey(GetMonthOfYear(), shortForm));
 }
 
 CLocalisedText CGregorianDate::GetWeekdayName(bool shortForm) const
 {
-	return CLocalisedText(CString(GetWeekdayKey(GetDayOfWeek(), shortForm)));
+	return CalendarName(GetWeekdayKey(GetDayOfWeek(), shortForm));
 }
 
 CString CGregorianDate::Format(const CString& pattern, const SGrammar& settings) const

@@ -121,6 +121,23 @@ CStandardlistboxItem* TakeOldestRow(CGuiListbox& list, CButtonObserver* observer
 
 namespace
 {
+// A new row's button texts (the button's own and its text object's) take the room of the
+// longest line the row can show, a character for each pixel of the wrapping's width, so
+// that a row taken over by later messages never grows them: a text keeps the room of the
+// longest it held, and the blank line is cleared when the row is given its line.
+void GiveRowLineRoom(CMessageListboxItem& row)
+{
+	TButton* button = row.GetButton();
+	const int room = row.GetSize().first - WRAP_MARGIN;
+	if (button == nullptr || room <= 0)
+		return;
+	thread_local CString blank;
+	if (blank.GetLength() != room)
+		blank = CString(std::string(static_cast<size_t>(room), ' '));
+	button->SetText(blank);
+	button->SetText(CString());
+}
+
 // A row for the next line of the message: the oldest row of a full list, else a new one.
 CMessageListboxItem* MakeRow(CGuiListbox& list, const CMessage& message, CGui* gui, CButtonObserver* observer,
                              int rowLimit)
@@ -137,7 +154,9 @@ CMessageListboxItem* MakeRow(CGuiListbox& list, const CMessage& message, CGui* g
 		}
 		delete oldest;
 	}
-	return new CMessageListboxItem(gui, std::unique_ptr<CMessage>(message.Clone()));
+	auto* row = new CMessageListboxItem(gui, std::unique_ptr<CMessage>(message.Clone()));
+	GiveRowLineRoom(*row);
+	return row;
 }
 }  // namespace
 

@@ -19,9 +19,31 @@ int GetCapitalOf(CCountryTag tag)
 	return GetMessageEnvironment().GetCapital(tag.GetIndex());
 }
 
+// The room a message's date text takes at once: " 23:00, 30 September, 1936" and a longer
+// month name of another language fit, so that a kept message written over with a later
+// date (a log row's copy, a message made over) never grows its date text.
+constexpr int MESSAGE_DATE_ROOM = 48;
+
+// Gives text the room of any date text: a string keeps the room of the longest text it
+// held, whatever it holds after.
+void GiveDateRoom(CString& text)
+{
+	static const std::string blank(MESSAGE_DATE_ROOM, ' ');
+	text.Assign(blank.data(), MESSAGE_DATE_ROOM);
+}
+
+// The date text of now written over text, in the room of any date.
+void WriteRoomyDateText(CString& text)
+{
+	GiveDateRoom(text);
+	GetMessageEnvironment().GetCurrentDate().WriteDisplayString(text);
+}
+
 CString CurrentDateText()
 {
-	return GetMessageEnvironment().GetCurrentDate().ToDisplayString();
+	CString text;
+	WriteRoomyDateText(text);
+	return text;
 }
 } // namespace
 
@@ -46,18 +68,26 @@ CMessageTokens& CMessage::Remake(CMessageType* type, CCountryTag actor, int prov
 
 CMessage::CMessage(CMessageType* type, CMessageTokens values, CCountryTag actor, int provinceId,
                    CCountryTag target, const CString& text, CID object, std::shared_ptr<const CIdeologyValues> data)
-	: m_DateText(CurrentDateText()), m_pType(type), m_Values(std::move(values)), m_Actor(actor), m_Target(target),
-	  m_ProvinceId(provinceId), m_Text(text), m_Object(object), m_pData(std::move(data))
+	: m_pType(type), m_Values(std::move(values)), m_Actor(actor), m_Target(target), m_ProvinceId(provinceId),
+	  m_Text(text), m_Object(object), m_pData(std::move(data))
 {
+	WriteRoomyDateText(m_DateText);
 	if (m_ProvinceId == 0)
 		m_ProvinceId = !actor.IsNull() ? GetCapitalOf(actor) : GetCapitalOf(target);
 }
 
 CMessage::CMessage(const CMessage& other)
-	: m_DateText(other.m_DateText), m_pType(other.m_pType), m_pSharedValues(other.m_pSharedValues),
-	  m_Values(other.m_Values), m_Actor(other.m_Actor), m_Target(other.m_Target), m_ProvinceId(other.m_ProvinceId),
-	  m_Text(other.m_Text), m_Object(other.m_Object), m_pData(other.m_pData)
+	: m_pType(other.m_pType), m_pSharedValues(other.m_pSharedValues), m_Values(other.m_Values),
+	  m_Actor(other.m_Actor), m_Target(other.m_Target), m_ProvinceId(other.m_ProvinceId), m_Text(other.m_Text),
+	  m_Object(other.m_Object), m_pData(other.m_pData)
 {
+	// The copy's date text takes the room of any date: a copy kept by the log takes later
+	// messages in place (CopyInto).
+	if (!other.m_DateText.IsEmpty())
+	{
+		GiveDateRoom(m_DateText);
+		m_DateText.Assign(other.m_DateText.GetCharPtr(), other.m_DateText.GetLength());
+	}
 }
 
 CMessage::~CMessage() = default;
@@ -89,7 +119,19 @@ bool CMessage::CopyInto(CMessage& target) const
 		return false;
 	if (&target == this)
 		return true;
-	target = *this;
+	// Member by member, each in the room the target holds; the joined list is not copied
+	// (the target joins its own at its first GetValues, in the room its list kept).
+	target.m_DateText = m_DateText;
+	target.m_pType = m_pType;
+	target.m_pSharedValues = m_pSharedValues;
+	target.m_Values = m_Values;
+	target.m_Joined = false;
+	target.m_Actor = m_Actor;
+	target.m_Target = m_Target;
+	target.m_ProvinceId = m_ProvinceId;
+	target.m_Text = m_Text;
+	target.m_Object = m_Object;
+	target.m_pData = m_pData;
 	return true;
 }
 

@@ -86,10 +86,6 @@ public:
 	void GetLogText(bool refreshDate, CString& out);
 
 private:
-	// Member-wise, for CopyInto only: assigning from outside could slice a message of
-	// another class.
-	CMessage& operator=(const CMessage&) = default;
-
 	CString m_DateText;
 	CMessageType* m_pType;
 	std::shared_ptr<const CMessageTokens> m_pSharedValues;

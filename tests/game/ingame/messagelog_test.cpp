@@ -6,6 +6,7 @@
 #include "gui/button.h"
 #include "gui/checkbox.h"
 #include "gui/listbox.h"
+#include "gui/textobject.h"
 #include "gui/window.h"
 #include "ingame/messagelog.h"
 #include "ingame/messagesettingwindow.h"
@@ -228,6 +229,63 @@ TEST_F(MessageLog, AFullListsOldestRowTakesAPlainMessageIntoItsOwnCopy)
 	EXPECT_EQ(last->GetMessage()->GetLogText(false), message->GetLogText(false));
 	EXPECT_EQ(Screen().GetMessageLog().back().get(), message);
 	EXPECT_EQ(message->GetValues().size(), 3u);
+}
+
+// A row taken over shows its new line whole, as a new row shows it: a long line in a row
+// that held a short one, and a short line in a row that held a long one (the rows' texts
+// keep their room from one line to the next).
+TEST_F(MessageLog, RowsTakenOverShowTheirNewLinesWholeLongAfterShortAndShortAfterLong)
+{
+	// Types without a text for their keys: the log shows the key, so a long name of words
+	// wraps to several lines.
+	static CMessageType* const longType =
+	    new CMessageType(CString("a division whose name runs on well past the width of one row of the log"));
+	static CMessageType* const shortType = new CMessageType(CString("b"));
+	const auto linesOf = [this](const CMessageType* type) {
+		std::vector<std::string> lines;
+		for (int index = 0; index < List().GetItemCount(); ++index)
+		{
+			CMessageListboxItem* row = Row(index);
+			auto* button = dynamic_cast<CGuiButton*>(row->GetButton());
+			if (row->GetMessage()->GetType() != type || button == nullptr)
+				continue;
+			lines.push_back(button->GetText().GetStdString());
+			if (button->GetTextObject() != nullptr)
+			{
+				EXPECT_EQ(button->GetTextObject()->GetDrawnText(), button->GetText()) << "row " << index;
+			}
+		}
+		return lines;
+	};
+	const auto joined = [](const std::vector<std::string>& lines) {
+		std::string text;
+		for (const std::string& line : lines)
+			text += line + " ";
+		return text;
+	};
+	const auto post = [this](CMessageType* type) {
+		Screen().AddMessage(new CMessage(type, CMessageTokens(), CCountryTag(), 0, CCountryTag()));
+	};
+	const std::vector<int> everything(6, 1);
+	for (int index = 0; index < CInGameIdler::LOG_ROW_LIMIT; ++index)
+		post(shortType);
+	// A long message in rows that held short lines.
+	post(longType);
+	const std::vector<std::string> taken = linesOf(longType);
+	ASSERT_GE(taken.size(), 2u) << joined(taken);
+	EXPECT_NE(joined(taken).find(longType->GetName().GetStdString()), std::string::npos) << joined(taken);
+	Screen().RebuildMessageLog(everything);
+	EXPECT_EQ(linesOf(longType), taken) << "as new rows show it";
+
+	// A short message in rows that held long lines.
+	for (int index = 0; index < CInGameIdler::LOG_ROW_LIMIT; ++index)
+		post(longType);
+	post(shortType);
+	const std::vector<std::string> shortLines = linesOf(shortType);
+	ASSERT_EQ(shortLines.size(), 1u);
+	EXPECT_EQ(shortLines[0], std::string(Screen().GetMessageLog().back()->GetDateText().GetCharPtr()) + " b_LOG");
+	Screen().RebuildMessageLog(everything);
+	EXPECT_EQ(linesOf(shortType).back(), shortLines[0]) << "as a new row shows it";
 }
 
 // A message whose leading values are shared (the player's kept values) goes into a full
