@@ -91,6 +91,7 @@ CAirOrdersView::CAirOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* 
 {
 	// 2. The window and its buttons; the point tool is the one pressed.
 	MakeWindow(WINDOW_TYPE, LIST_TYPE);
+	BindSteppers();
 	CFixedWindow* window = GetWindow();
 	if (window != nullptr)
 	{
@@ -98,14 +99,6 @@ CAirOrdersView::CAirOrdersView(COrdersViewHost* screen, CUnit* unit, CProvince* 
 		for (int index = 0; index < 4; ++index)
 			if (TButton* button = FindToolButton(*window, TOOL_BUTTONS[index]))
 				button->Attach(tools[index]);
-		const std::pair<const char*, CButtonObserver*> steppers[] = {
-		    {"decrease_stance_button", &m_StanceDownObserver},
-		    {"increase_stance_button", &m_StanceUpObserver},
-		    {"decrease_priority_button", &m_PriorityDownObserver},
-		    {"increase_priority_button", &m_PriorityUpObserver}};
-		for (const auto& [name, observer] : steppers)
-			if (TButton* button = window->GetButton(CString(name)))
-				button->Attach(observer);
 		if (CIcon* point = window->GetIcon(CString(TOOL_BUTTONS[0])))
 			point->SetId(2);
 		// 3, 4.
@@ -584,30 +577,6 @@ void CAirOrdersView::RefreshMapPreview()
 		host->ShowAirMissionArea(*unit, *m_pPreview);
 		host->RefreshViewsTextures(false);
 	}
-}
-
-void CAirOrdersView::OnStanceDown()
-{
-	m_Stance = StepWrapped(m_Stance, -1, 2);
-	UpdateStanceText();
-}
-
-void CAirOrdersView::OnStanceUp()
-{
-	m_Stance = StepWrapped(m_Stance, 1, 2);
-	UpdateStanceText();
-}
-
-void CAirOrdersView::OnPriorityDown()
-{
-	m_Priority = StepWrapped(m_Priority, -1, 4);
-	UpdatePriorityText();
-}
-
-void CAirOrdersView::OnPriorityUp()
-{
-	m_Priority = StepWrapped(m_Priority, 1, 4);
-	UpdatePriorityText();
 }
 
 void CAirOrdersView::UpdatePriorityText()

@@ -178,13 +178,8 @@ private:
 	void SetText(const char* gadget, const CString& text);
 	// The selection of a mission entry by plain keyword (a name with no box selects none).
 	void SelectMission(const char* keyword);
-	// The stepper handlers.
-	void OnStanceDown();
-	void OnStanceUp();
-	void OnPriorityDown();
-	void OnPriorityUp();
-	void UpdatePriorityText();
-	void UpdateStanceText();
+	void UpdatePriorityText() override;
+	void UpdateStanceText() override;
 	// Whether the target's controller is an enemy of the unit's country.
 	bool IsTargetEnemy(const CUnit& unit) const;
 
@@ -194,8 +189,6 @@ private:
 	std::unique_ptr<CDateWidget> m_pEndWidget;
 	CGuiObject* m_pStartWindow = nullptr;
 	CGuiObject* m_pEndWindow = nullptr;
-	int m_Priority = 0;
-	int m_Stance = 0;
 	int m_AreaType = AREA_POINT;
 	std::unique_ptr<CAirOrder> m_pPreview;
 	float m_Range = 0.0f;
@@ -222,10 +215,6 @@ private:
 	CButtonObserverGlue<CAirOrdersView> m_RegionObserver{this, &CAirOrdersView::SelectRegionTool};
 	CButtonObserverGlue<CAirOrdersView> m_CircleObserver{this, &CAirOrdersView::SelectCircleTool};
 	CButtonObserverGlue<CAirOrdersView> m_ConeObserver{this, &CAirOrdersView::SelectConeTool};
-	CButtonObserverGlue<CAirOrdersView> m_StanceDownObserver{this, &CAirOrdersView::OnStanceDown};
-	CButtonObserverGlue<CAirOrdersView> m_StanceUpObserver{this, &CAirOrdersView::OnStanceUp};
-	CButtonObserverGlue<CAirOrdersView> m_PriorityDownObserver{this, &CAirOrdersView::OnPriorityDown};
-	CButtonObserverGlue<CAirOrdersView> m_PriorityUpObserver{this, &CAirOrdersView::OnPriorityUp};
 	CRadioButtonGroupObserverGlue<CAirOrdersView> m_SelectionObserver{this, &CAirOrdersView::OnMissionSelected};
 	bool m_Observing = false;
 };

@@ -21,6 +21,7 @@
 #include "map/provincebuilding.h"
 #include "map/terrain.h"
 #include "militaryviews/leaderpanel.h"
+#include "militaryviews/unitpanelentry.h"
 #include "platform/systeminterface.h"
 #include "sound/sound.h"
 #include "technology/combatevents.h"
@@ -45,7 +46,6 @@ constexpr const char* LIST_TYPES[CCombatView::LIST_COUNT] = {"combat_committed_l
 constexpr int GOODS_INDICES = 7;
 
 using PlayerText::Localise;
-using CombatRows::SetShown;
 using CombatRows::SetText;
 
 bool IsNamed(const CGuiObject* gadget, const char* name)
@@ -221,10 +221,10 @@ void CCombatView::ShowBackgrounds()
 	CFixedWindow* window = GetWindow();
 	const bool land = CombatViewIsLand(*m_pCombat);
 	const bool naval = IsNaval(*m_pCombat);
-	SetShown(window->GetIcon(CString("combat_bg")), land);
-	SetShown(window->GetIcon(CString("combat_terrain")), land);
-	SetShown(window->GetIcon(CString("combat_naval_bg")), naval);
-	SetShown(window->GetIcon(CString("combat_air_bg")), !land && !naval);
+	SetGadgetShown(window->GetIcon(CString("combat_bg")), land);
+	SetGadgetShown(window->GetIcon(CString("combat_terrain")), land);
+	SetGadgetShown(window->GetIcon(CString("combat_naval_bg")), naval);
+	SetGadgetShown(window->GetIcon(CString("combat_air_bg")), !land && !naval);
 }
 
 const char* CCombatView::GetSoundStem(int kind, bool bombing)
@@ -613,7 +613,7 @@ void CCombatView::UpdateCommander(CCombatant& side, SSide& rows)
 			if (CIcon* photo = rows.m_pWindow->GetIcon(CString("leader_photo")))
 			{
 				CLeaderAssignmentPanel::ShowPortrait(photo, *leader);
-				SetShown(photo, rows.m_pWindow->IsShown());
+				SetGadgetShown(photo, rows.m_pWindow->IsShown());
 			}
 		}
 	}

@@ -13,6 +13,7 @@
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "map/weather.h"
+#include "militaryviews/unitpanelentry.h"
 #include "technology/subunitdefinitions.h"
 #include "text/localisedtext.h"
 #include "units/leader.h"
@@ -25,7 +26,6 @@
 namespace
 {
 using PlayerText::Localise;
-using CombatRows::SetShown;
 using CombatRows::SetText;
 
 const CString COLOUR_Y("\xA7Y");
@@ -113,16 +113,6 @@ CFixedPoint MaxOrganisation(const CUnit& unit)
 }  // namespace
 
 // The shared pieces -----------------------------------------------------------------------------
-
-void CombatRows::SetShown(CGuiObject* gadget, bool shown)
-{
-	if (gadget == nullptr || gadget->IsShown() == shown)
-		return;
-	if (shown)
-		gadget->Show();
-	else
-		gadget->Hide();
-}
 
 void CombatRows::SetText(TWindow* window, const char* name, const CString& text)
 {
@@ -434,29 +424,29 @@ void CWingOption::Update()
 			return;
 		CombatViewEntrySetBar(m_pStrength, wing->GetStrength(), wing->GetMaxStrength());
 		CombatViewEntrySetBar(m_pOrganisation, wing->GetOrganisation(), wing->GetMaxOrganisation());
-		SetShown(produce, false);
-		SetShown(poolIcon, false);
+		SetGadgetShown(produce, false);
+		SetGadgetShown(poolIcon, false);
 	}
 	else if (m_pBuilding != nullptr)
 	{
 		CombatViewEntrySetBar(m_pStrength, m_pBuilding->GetCurrent(), m_pBuilding->GetMax());
-		SetShown(m_pOrganisation, false);
-		SetShown(produce, false);
-		SetShown(poolIcon, false);
+		SetGadgetShown(m_pOrganisation, false);
+		SetGadgetShown(produce, false);
+		SetGadgetShown(poolIcon, false);
 	}
 	else if (m_Pool < NO_GOODS && m_pProvince != nullptr)
 	{
 		// A pool counts as full at 200.
 		CombatViewEntrySetBar(m_pStrength, m_pProvince->GetPool().Get(m_Pool), CFixedPoint(200));
-		SetShown(m_pOrganisation, false);
-		SetShown(produce, false);
+		SetGadgetShown(m_pOrganisation, false);
+		SetGadgetShown(produce, false);
 	}
 	else if (m_Production < NO_GOODS && m_pProvince != nullptr)
 	{
 		CombatViewEntrySetBar(m_pStrength, m_pProvince->GetCurrentProducing().Get(m_Production),
 		       m_pProvince->GetMaxProducing().Get(m_Production));
-		SetShown(m_pOrganisation, false);
-		SetShown(poolIcon, false);
+		SetGadgetShown(m_pOrganisation, false);
+		SetGadgetShown(poolIcon, false);
 	}
 }
 

@@ -33,9 +33,8 @@ class TWindow;
 
 namespace CombatRows
 {
-// What the combat view's windows and rows share: a gadget shown or hidden only when it
-// changes, and a text box of a window (instant or plain) written only when its text changes.
-void SetShown(CGuiObject* gadget, bool shown);
+// What the combat view's windows and rows share (beside the unit panels' SetGadgetShown): a
+// text box of a window (instant or plain) written only when its text changes.
 void SetText(TWindow* window, const char* name, const CString& text);
 // The whole percentage of a bar: value x 1000 / maximum as a ratio (in 64 bits, so that no
 // product overflows; -1 for a zero maximum), then x 100 / 1000 truncated. A value above

@@ -50,20 +50,10 @@ CNavalOrdersView::CNavalOrdersView(COrdersViewHost* screen, CUnit* unit, CProvin
     : COrdersView(screen, unit, province), m_CreationDate(GetUnitEnvironment().GetCurrentDate())
 {
 	MakeWindow(WINDOW_TYPE, LIST_TYPE);
-	if (CFixedWindow* window = GetWindow())
-	{
-		const std::pair<const char*, CButtonObserver*> steppers[] = {
-		    {"decrease_stance_button", &m_StanceDownObserver},
-		    {"increase_stance_button", &m_StanceUpObserver},
-		    {"decrease_priority_button", &m_PriorityDownObserver},
-		    {"increase_priority_button", &m_PriorityUpObserver}};
-		for (const auto& [name, observer] : steppers)
-			if (TButton* button = window->GetButton(CString(name)))
-				button->Attach(observer);
-		if (province != nullptr)
-			if (CInstantTextBox* title = window->GetInstantTextBox(CString("title")))
-				title->SetText(province->GetSelectableName());
-	}
+	BindSteppers();
+	if (CFixedWindow* window = GetWindow(); window != nullptr && province != nullptr)
+		if (CInstantTextBox* title = window->GetInstantTextBox(CString("title")))
+			title->SetText(province->GetSelectableName());
 	m_NameIndex.RemoveAll();
 	AddOrder(new CMoveOrder(unit, province));
 	AddOrder(new CRebaseOrder(unit, province));
@@ -216,30 +206,6 @@ STooltip CNavalOrdersView::GetTooltip(const CGuiObject* object) const
 		break;
 	}
 	return tooltip;
-}
-
-void CNavalOrdersView::OnStanceDown()
-{
-	m_Stance = StepWrapped(m_Stance, -1, 2);
-	UpdateStanceText();
-}
-
-void CNavalOrdersView::OnStanceUp()
-{
-	m_Stance = StepWrapped(m_Stance, 1, 2);
-	UpdateStanceText();
-}
-
-void CNavalOrdersView::OnPriorityDown()
-{
-	m_Priority = StepWrapped(m_Priority, -1, 4);
-	UpdatePriorityText();
-}
-
-void CNavalOrdersView::OnPriorityUp()
-{
-	m_Priority = StepWrapped(m_Priority, 1, 4);
-	UpdatePriorityText();
 }
 
 void CNavalOrdersView::UpdateStanceText()

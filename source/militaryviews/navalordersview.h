@@ -35,12 +35,6 @@ public:
 	// Whether a valid entry of that name is listed.
 	bool IsInIndex(const CString& name) const;
 
-	// The steppers: stance 0 to 2 and priority 0 to 4, each wrapping round.
-	void OnStanceDown();
-	void OnStanceUp();
-	void OnPriorityDown();
-	void OnPriorityUp();
-
 	int GetStance() const { return m_Stance; }
 	int GetPriority() const { return m_Priority; }
 	const CKyvDate& GetCreationDate() const { return m_CreationDate; }
@@ -60,16 +54,10 @@ private:
 	void AddConvoyEscorts(CUnit* unit);
 	void SelectDefault(CUnit* unit);
 	// Gives every naval order of the entries the stance or priority and shows it.
-	void UpdateStanceText();
-	void UpdatePriorityText();
+	void UpdateStanceText() override;
+	void UpdatePriorityText() override;
 
 	CKyvDate m_CreationDate;
-	int m_Priority = 0;
-	int m_Stance = 0;
 	CTernary<COrder*> m_NameIndex;
 
-	CButtonObserverGlue<CNavalOrdersView> m_StanceDownObserver{this, &CNavalOrdersView::OnStanceDown};
-	CButtonObserverGlue<CNavalOrdersView> m_StanceUpObserver{this, &CNavalOrdersView::OnStanceUp};
-	CButtonObserverGlue<CNavalOrdersView> m_PriorityDownObserver{this, &CNavalOrdersView::OnPriorityDown};
-	CButtonObserverGlue<CNavalOrdersView> m_PriorityUpObserver{this, &CNavalOrdersView::OnPriorityUp};
 };

@@ -306,6 +306,45 @@ int COrdersView::StepWrapped(int value, int delta, int last)
 	return next < 0 ? last : (next > last ? 0 : next);
 }
 
+void COrdersView::BindSteppers()
+{
+	CFixedWindow* window = GetWindow();
+	if (window == nullptr)
+		return;
+	const std::pair<const char*, CButtonObserver*> steppers[] = {
+	    {"decrease_stance_button", &m_StanceDownObserver},
+	    {"increase_stance_button", &m_StanceUpObserver},
+	    {"decrease_priority_button", &m_PriorityDownObserver},
+	    {"increase_priority_button", &m_PriorityUpObserver}};
+	for (const auto& [name, observer] : steppers)
+		if (TButton* button = window->GetButton(CString(name)))
+			button->Attach(observer);
+}
+
+void COrdersView::OnStanceDown()
+{
+	m_Stance = StepWrapped(m_Stance, -1, 2);
+	UpdateStanceText();
+}
+
+void COrdersView::OnStanceUp()
+{
+	m_Stance = StepWrapped(m_Stance, 1, 2);
+	UpdateStanceText();
+}
+
+void COrdersView::OnPriorityDown()
+{
+	m_Priority = StepWrapped(m_Priority, -1, 4);
+	UpdatePriorityText();
+}
+
+void COrdersView::OnPriorityUp()
+{
+	m_Priority = StepWrapped(m_Priority, 1, 4);
+	UpdatePriorityText();
+}
+
 bool COrdersView::IsTargetControllerAtWar(const CUnit& unit) const
 {
 	const CCountryTag& controller = m_pProvince != nullptr ? m_pProvince->GetController() : CCountryTag();

@@ -186,15 +186,28 @@ protected:
 	bool IsPriorityGadget(const CGuiObject* object) const;
 	// Whether the target province's controller is at war with the unit's country.
 	bool IsTargetControllerAtWar(const CUnit& unit) const;
-	// One step of a stepper's value that wraps round within 0 to last.
-	static int StepWrapped(int value, int delta, int last);
 	// A new target province (the air view's plain map click).
 	void SetProvince(CProvince* province) { m_pProvince = province; }
+	// The stance (0 to 2) and priority (0 to 4) steppers of the naval and air views: binds
+	// the window's "decrease_stance_button", "increase_stance_button",
+	// "decrease_priority_button" and "increase_priority_button". A click steps its value by
+	// one, wrapping round, and has the view show it.
+	void BindSteppers();
+	virtual void UpdateStanceText() {}
+	virtual void UpdatePriorityText() {}
 	bool m_Open = false;
+	int m_Priority = 0;
+	int m_Stance = 0;
 
 private:
 	void OnAcceptClicked() { OnAccept(); }
 	void OnCancelClicked() { OnCancel(); }
+	// One step of a stepper's value that wraps round within 0 to last.
+	static int StepWrapped(int value, int delta, int last);
+	void OnStanceDown();
+	void OnStanceUp();
+	void OnPriorityDown();
+	void OnPriorityUp();
 
 	COrdersViewHost* m_pScreen;
 	CID m_Unit;
@@ -204,4 +217,8 @@ private:
 	std::vector<SEntry> m_Entries;
 	CButtonObserverGlue<COrdersView> m_AcceptObserver{this, &COrdersView::OnAcceptClicked};
 	CButtonObserverGlue<COrdersView> m_CancelObserver{this, &COrdersView::OnCancelClicked};
+	CButtonObserverGlue<COrdersView> m_StanceDownObserver{this, &COrdersView::OnStanceDown};
+	CButtonObserverGlue<COrdersView> m_StanceUpObserver{this, &COrdersView::OnStanceUp};
+	CButtonObserverGlue<COrdersView> m_PriorityDownObserver{this, &COrdersView::OnPriorityDown};
+	CButtonObserverGlue<COrdersView> m_PriorityUpObserver{this, &COrdersView::OnPriorityUp};
 };
