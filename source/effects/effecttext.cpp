@@ -1,6 +1,6 @@
 #include "effects/effecttext.h"
 
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "map/province.h"
 #include "triggers/eventscope.h"
 #include "triggers/triggerenvironment.h"
@@ -63,7 +63,7 @@ CString YellowTag(const CCountryTag& tag)
 
 CString Format(const CLocalisedText& text)
 {
-	return text.Format(CSettings::GetTextSettings());
+	return PlayerText::Localise(text);
 }
 
 CString Localise(const CString& key)

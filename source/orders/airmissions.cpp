@@ -2,7 +2,7 @@
 
 #include "country/country.h"
 #include "defs/modifierdefinition.h"
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "diplomacy/diplomacystatus.h"
 #include "defs/goodspool.h"
 #include "files/keywords.h"
@@ -165,11 +165,6 @@ bool HasEnemyArmyAtWar(const CProvince& province, const CCountryTag& owner, Test
 			return true;
 	}
 	return false;
-}
-
-CString Localised(const CLocalisedText& text)
-{
-	return text.Format(CSettings::GetTextSettings());
 }
 
 // Whether the building type at an index has its effect on the modifier of that keyword.
@@ -449,7 +444,7 @@ bool CAirMission::HourlyUpdate()
 
 CString CAirMission::GetDescription() const
 {
-	return Localised(CLocalisedText(CString(Row(m_Mission).m_Description)));
+	return PlayerText::Localise(CLocalisedText(CString(Row(m_Mission).m_Description)));
 }
 
 CString CAirMission::GetStateText() const
@@ -469,7 +464,7 @@ CString CAirMission::GetStateText() const
 			CLocalisedText attacking(
 			    CString(Row(m_Mission).m_State == STATE_A_AIRSUP ? "AIRSUP_ATTACKING" : "STRAT_BOMB_ATTACKING"));
 			attacking.AddStringArgument(CString("PROV"), GetCurrentTarget()->GetSelectableName());
-			return Localised(attacking);
+			return PlayerText::Localise(attacking);
 		}
 		break;
 	case STATE_B:
@@ -488,7 +483,7 @@ CString CAirMission::GetStateText() const
 		break;
 	default: break;
 	}
-	return Localised(CLocalisedText(CString(key)));
+	return PlayerText::Localise(CLocalisedText(CString(key)));
 }
 
 CString CAirMission::GetShortDescription() const
@@ -512,7 +507,7 @@ CString CAirMission::GetShortDescription() const
 		text.AddStringArgument(CString(m_Mission == EAirMission::AIR_CONVOY_RAID ? "UNIT" : "TYPE"), GetStateText());
 		break;
 	}
-	return Localised(text);
+	return PlayerText::Localise(text);
 }
 
 // The strike and bombing missions' hour ----------------------------------------------------------

@@ -1,12 +1,11 @@
 #include "triggers/trigger.h"
 
 #include "core/leadingint.h"
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "triggers/leaflines.h"
-#include "text/localisedtext.h"
 #include "triggers/aigoals.h"
 #include "triggers/eventscope.h"
 #include "triggers/scopetriggers.h"
@@ -132,7 +131,7 @@ CString CTrigger::Indent(int depth)
 
 CString CTrigger::Localise(const char* key)
 {
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+	return PlayerText::Localise(key);
 }
 
 // CAndTrigger ---------------------------------------------------------------------------

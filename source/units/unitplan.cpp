@@ -1,13 +1,12 @@
 #include "units/unitplan.h"
 
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "files/builtinkey.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "map/province.h"
 #include "technology/subunitdefinitions.h"
-#include "text/localisedtext.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -265,7 +264,7 @@ CString LocaliseKey(const char* key)
 {
 	if (key[0] == '\0')
 		return CString();
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+	return PlayerText::Localise(key);
 }
 }  // namespace
 

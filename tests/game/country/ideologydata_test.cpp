@@ -4,20 +4,14 @@
 #include "countrytesthelpers.h"
 
 #include "../../common/allocationcounter.h"
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "files/keywords.h"
 #include "politics/ideology.h"
-#include "text/localisedtext.h"
 
 using namespace CountryTest;
 
 namespace
 {
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
-
 // A table holding the raw values at indices 1, 2, 3 ... (history column).
 CIdeologyData TableOf(const std::vector<int>& raw)
 {
@@ -121,14 +115,14 @@ TEST_F(CountryFixture, IdeologyDataTooltipShowsTheFactorAndWhatEventsAndSpiesWro
 	CIdeologyData data;
 	EXPECT_EQ(data.GetTooltip(first).GetStdString(), "");
 	data.SetFactor(1, CFixedPoint::FromRaw(-500));
-	EXPECT_EQ(data.GetTooltip(first).GetStdString(), Localised("POL_PARTY_POP_FACTORS").GetStdString() + "\xA7R-0.5\xA7W\n");
+	EXPECT_EQ(data.GetTooltip(first).GetStdString(), PlayerText::Localise("POL_PARTY_POP_FACTORS").GetStdString() + "\xA7R-0.5\xA7W\n");
 	data.SetFactor(1, CFixedPoint::FromRaw(1250));
 	data.SetValue(1, CFixedPoint(12), CIdeologyData::COLUMN_EFFECTS);
 	data.SetValue(1, CFixedPoint::FromRaw(2500), CIdeologyData::COLUMN_SPIES);
 	data.SetValue(1, CFixedPoint(40), CIdeologyData::COLUMN_MONTHLY);  // not shown
 	EXPECT_EQ(data.GetTooltip(first).GetStdString(),
-	          Localised("POL_PARTY_POP_FACTORS").GetStdString() + "\xA7G+1.25\xA7W\n" + Localised("POL_EVENTS").GetStdString() +
-	              "\xA7G" + "12+\n" + Localised("POL_SPIES").GetStdString() + "\xA7G" + "2.5+\n");
+	          PlayerText::Localise("POL_PARTY_POP_FACTORS").GetStdString() + "\xA7G+1.25\xA7W\n" + PlayerText::Localise("POL_EVENTS").GetStdString() +
+	              "\xA7G" + "12+\n" + PlayerText::Localise("POL_SPIES").GetStdString() + "\xA7G" + "2.5+\n");
 }
 
 TEST_F(CountryFixture, IdeologyDataSavesItsValuesAsOneDataList)

@@ -7,7 +7,7 @@
 #include "commands/transportcommands.h"
 #include "country/country.h"
 #include "country/countrytag.h"
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/button.h"
 #include "gui/textbox.h"
@@ -16,7 +16,6 @@
 #include "map/port.h"
 #include "map/province.h"
 #include "militaryviews/sidemenu.h"
-#include "text/localisedtext.h"
 #include "units/unit.h"
 
 #include "../../common/logcapture.h"
@@ -48,10 +47,6 @@ protected:
 	TWindow* Bar() { return dynamic_cast<TWindow*>(Screen().GetMultiUnitPanel()); }
 	TButton* Button(const char* name) { return Bar()->GetButton(CString(name)); }
 	CString Title() { return Bar()->GetInstantTextBox(CString("desc"))->GetText(); }
-	static CString Localised(const char* key)
-	{
-		return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-	}
 
 	CTempFolder m_Folder;
 	std::unique_ptr<PlayingScreen::CFixture> m_pFixture;
@@ -68,7 +63,7 @@ TEST_F(UnitPanels, TheBarShowsForTwoUnitsOrMoreWithTheirCountAndKind)
 	EXPECT_FALSE(Screen().GetMultiUnitPanel()->IsShown()) << "one unit: the single-unit panel's";
 	m_pFixture->SelectOnly({m_Armies[0], m_Armies[1]});
 	ASSERT_TRUE(Screen().GetMultiUnitPanel()->IsShown());
-	EXPECT_EQ(Title(), CString("2 ") + Localised("ARMIES"));
+	EXPECT_EQ(Title(), CString("2 ") + PlayerText::Localise("ARMIES"));
 	EXPECT_TRUE(Button("load_multiunit")->IsShown());
 	// The armies stand in two provinces: no fleet takes them both.
 	EXPECT_EQ(Screen().FindTransportForSelection(), nullptr);
@@ -83,7 +78,7 @@ TEST_F(UnitPanels, TheBarShowsForTwoUnitsOrMoreWithTheirCountAndKind)
 
 	// Fleets: their word, and no loading.
 	m_pFixture->SelectOnly({m_Navies[0], m_Navies[1]});
-	EXPECT_EQ(Title(), CString("2 ") + Localised("NAVIES"));
+	EXPECT_EQ(Title(), CString("2 ") + PlayerText::Localise("NAVIES"));
 	EXPECT_FALSE(Button("load_multiunit")->IsShown());
 	// Its close button clears the selection; the bar goes in the next frame.
 	Button("close_multiunit")->NotifyObservers(&CButtonObserver::OnClick);
@@ -182,7 +177,7 @@ TEST_F(UnitPanels, OneSideMenuAtATimeItsOwnButtonClosesItAnotherClearsTheSelecti
 	EXPECT_TRUE(Screen().GetSideMenu(1)->IsVisible());
 	EXPECT_EQ(Screen().GetSelectionCount(), 0) << "opening a menu clears the selection";
 	auto* menu = dynamic_cast<TWindow*>(Screen().GetSideMenu(1)->GetWindow());
-	EXPECT_EQ(menu->GetInstantTextBox(CString("title"))->GetText(), Localised("SIDEBAR_ARMIES"));
+	EXPECT_EQ(menu->GetInstantTextBox(CString("title"))->GetText(), PlayerText::Localise("SIDEBAR_ARMIES"));
 	EXPECT_GT(Screen().GetSideMenu(1)->GetWidth(), 0);
 	// Another menu's button: that one alone.
 	Screen().ToggleSideMenu(4);

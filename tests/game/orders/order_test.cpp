@@ -11,9 +11,8 @@
 #include "../units/unittestkit.h"
 
 #include "combat/combat.h"
-#include "defs/settings.h"
+#include "defs/playertext.h"
 #include "files/keywordtext.h"
-#include "text/localisedtext.h"
 #include "diplomacy/diplomacystatus.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -37,12 +36,6 @@ using namespace AreaTest;
 
 namespace
 {
-// The text of a key as the player's settings format it (the key itself without a row).
-CString Localised(const char* key)
-{
-	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
-}
-
 void OrderSetRelation(const char* from, const char* to, const std::string& flags)
 {
 	StatusTest::Set(TagOf(from[0]), TagOf(to[0]), flags);
@@ -226,8 +219,8 @@ TEST(OrderKinds, EveryKeywordHasItsIndexClassAndTexts)
 		SCOPED_TRACE(c.keyword);
 		EXPECT_EQ(GetOrderKindIndex(GetOrAddKeywordId(c.keyword)), c.index);
 		EXPECT_STREQ(GetOrderKindKeyword(c.index), c.keyword);
-		EXPECT_EQ(GetOrderKindName(c.index), Localised(c.name));
-		EXPECT_EQ(GetOrderKindDescription(c.index), Localised(c.description));
+		EXPECT_EQ(GetOrderKindName(c.index), PlayerText::Localise(c.name));
+		EXPECT_EQ(GetOrderKindDescription(c.index), PlayerText::Localise(c.description));
 		std::unique_ptr<COrder> order(CreateOrder(&army, GetOrAddKeywordId(c.keyword), 3));
 		ASSERT_NE(order, nullptr);
 		EXPECT_EQ(order->GetOrderType(), GetOrAddKeywordId(c.keyword));
@@ -270,9 +263,9 @@ TEST(OrderKinds, EveryKeywordHasItsIndexClassAndTexts)
 TEST(OrderKinds, StanceNamesAndTheErrorForAnyOtherStance)
 {
 	CCapturedLog log;
-	EXPECT_EQ(GetStanceName(0), Localised("STAN_AGRESSIVE"));
-	EXPECT_EQ(GetStanceName(1), Localised("STAN_DEFENSIVE"));
-	EXPECT_EQ(GetStanceName(2), Localised("STAN_PASSIVE"));
+	EXPECT_EQ(GetStanceName(0), PlayerText::Localise("STAN_AGRESSIVE"));
+	EXPECT_EQ(GetStanceName(1), PlayerText::Localise("STAN_DEFENSIVE"));
+	EXPECT_EQ(GetStanceName(2), PlayerText::Localise("STAN_PASSIVE"));
 	EXPECT_EQ(log.Count(LOG_ERROR, "Getting name of non-existant stance"), 0);
 	for (int stance : {-1, 3, 42})
 		EXPECT_TRUE(GetStanceName(stance).IsEmpty()) << stance;
