@@ -334,8 +334,20 @@ void CWar::AddTo(const CCountryTag& joiner, bool attacking, bool recordHistory, 
 	else
 		side.push_back(joiner);
 	SetFightingTogether(joiner, side, true);
-	if (std::vector<CCountryTag>& fought = attacking ? m_FoughtAttackers : m_FoughtDefenders; !Holds(fought, joiner))
+	std::vector<CCountryTag>& fought = attacking ? m_FoughtAttackers : m_FoughtDefenders;
+	const auto place = std::find_if(fought.begin(), fought.end(),
+	                                [&joiner](const CCountryTag& tag) { return tag.GetIndex() == joiner.GetIndex(); });
+	const size_t at = static_cast<size_t>(place - fought.begin());
+	if (place == fought.end())
 		fought.push_back(joiner);
+	// A save gives the hours after the sides; a country that comes back is in again.
+	if (!m_Reading)
+	{
+		SMemberHours& hours = MemberHoursAt(attacking, at);
+		if (hours.joined == 0)
+			hours.joined = GetDiplomacyEnvironment().GetCurrentDate().GetHourCount();
+		hours.left = 0;
+	}
 	// The war begins when both sides first hold a country (a save gives its own hour).
 	if (m_StartHour == 0 && !m_Reading && IsActive())
 		m_StartHour = GetDiplomacyEnvironment().GetCurrentDate().GetHourCount();
@@ -438,6 +450,10 @@ void CWar::RemoveFrom(const CCountryTag& leaver, bool attacking, bool recordHist
 	if (side.empty())
 		RefreshFightingTogether();
 	const CKyvDate today = GetDiplomacyEnvironment().GetCurrentDate();
+	if (const std::vector<CCountryTag>& fought = attacking ? m_FoughtAttackers : m_FoughtDefenders; !m_Reading)
+		for (size_t at = 0; at < fought.size(); ++at)
+			if (fought[at].GetIndex() == leaver.GetIndex())
+				MemberHoursAt(attacking, at).left = today.GetHourCount();
 	if (side.empty() && m_EndHour == 0 && !enemies.empty())
 		m_EndHour = today.GetHourCount();
 	if (recordHistory && !m_Silent)
@@ -485,6 +501,31 @@ void CWar::ReplaceCountry(const CCountryTag& oldTag, const CCountryTag& newTag)
 		for (CCountryTag& tag : *side)
 			if (tag.GetIndex() == oldTag.GetIndex())
 				tag = newTag;
+}
+
+CWar::SMemberHours& CWar::MemberHoursAt(bool attacking, size_t at)
+{
+	std::vector<SMemberHours>& hours = attacking ? m_FoughtAttackerHours : m_FoughtDefenderHours;
+	if (hours.size() <= at)
+		hours.resize(at + 1);
+	return hours[at];
+}
+
+bool CWar::WasMemberWithin(const CCountryTag& tag, int begin, int end) const
+{
+	for (const bool attacking : {true, false})
+	{
+		const std::vector<CCountryTag>& fought = attacking ? m_FoughtAttackers : m_FoughtDefenders;
+		const std::vector<SMemberHours>& hours = attacking ? m_FoughtAttackerHours : m_FoughtDefenderHours;
+		for (size_t at = 0; at < fought.size(); ++at)
+			if (fought[at].GetIndex() == tag.GetIndex())
+			{
+				if (at >= hours.size())
+					return true;
+				return hours[at].joined < end && (hours[at].left == 0 || hours[at].left > begin);
+			}
+	}
+	return false;
 }
 
 void CWar::SetAllyCalled(const CCountryTag& tag, bool called)
@@ -717,6 +758,20 @@ void CWar::Write(CWriter& writer) const
 		}
 		writer.WriteIntVector(GetOrAddKeywordId("land_battles"), pairs);
 	}
+	// Written only when every country's hours are known: a war of an older save keeps its
+	// members in for the whole war.
+	if (m_FoughtAttackerHours.size() == m_FoughtAttackers.size() &&
+	    m_FoughtDefenderHours.size() == m_FoughtDefenders.size() && !m_FoughtAttackers.empty())
+	{
+		std::vector<int> hours;
+		for (const std::vector<SMemberHours>* side : {&m_FoughtAttackerHours, &m_FoughtDefenderHours})
+			for (const SMemberHours& member : *side)
+			{
+				hours.push_back(member.joined);
+				hours.push_back(member.left);
+			}
+		writer.WriteIntVector(GetOrAddKeywordId("member_hours"), hours);
+	}
 }
 
 void CWar::ReadBlock(CReader& reader)
@@ -788,6 +843,25 @@ void CWar::ReadToken(CReader& reader, int key)
 			if (reader.ReadString(text))
 				if (const CCountryTag tag = FindCountryTag(text); !tag.IsNull() && !Holds(fought, tag))
 					fought.push_back(tag);
+			return;
+		}
+		if (name == "member_hours")
+		{
+			// Hours that do not match the countries read are left out: those count as in
+			// for the whole war.
+			CList<int> values;
+			if (!reader.ReadIntList(values))
+				return;
+			const std::vector<int> pairs(values.begin(), values.end());
+			if (pairs.size() != 2 * (m_FoughtAttackers.size() + m_FoughtDefenders.size()))
+				return;
+			m_FoughtAttackerHours.clear();
+			m_FoughtDefenderHours.clear();
+			for (size_t at = 0; at + 1 < pairs.size(); at += 2)
+			{
+				const bool attacking = at / 2 < m_FoughtAttackers.size();
+				(attacking ? m_FoughtAttackerHours : m_FoughtDefenderHours).push_back({pairs[at], pairs[at + 1]});
+			}
 			return;
 		}
 		if (name == "land_battles")

@@ -23,6 +23,9 @@
 //         began = 35064000            (the hour it began, when known)
 //         ended = 35067024            (the hour a side was left empty, once it has)
 //         land_battles = { 1939 12 1940 3 }   (land battles by year: year, count ...)
+//         member_hours = { 35064000 0 35064000 35090000 }   (for each country that fought,
+//                                     attackers then defenders in the order above: the hour
+//                                     it joined and the hour it last left, 0 while in)
 //     }
 //
 // Reading adds the countries through AddAttacker and AddDefender, so a loaded war links
@@ -108,6 +111,10 @@ public:
 	const std::vector<CCountryTag>& GetFoughtAttackers() const { return m_FoughtAttackers; }
 	const std::vector<CCountryTag>& GetFoughtDefenders() const { return m_FoughtDefenders; }
 	const std::map<int, int>& GetLandBattles() const { return m_LandBattles; }
+	// Whether a country that fought on a side was in the war at some hour from begin to
+	// before end: it joined before end and had not left by begin. A country whose hours are
+	// not known (a war of an older save) counts as in for the whole war.
+	bool WasMemberWithin(const CCountryTag& tag, int begin, int end) const;
 	CWarHistory& GetHistory() { return m_History; }
 	const CWarHistory& GetHistory() const { return m_History; }
 	// Drops the history entries dated after the current game date.
@@ -168,6 +175,17 @@ private:
 	std::map<int, int> m_LandBattles;
 	std::vector<CCountryTag> m_FoughtAttackers;
 	std::vector<CCountryTag> m_FoughtDefenders;
+	// When each country of m_FoughtAttackers and m_FoughtDefenders joined and last left
+	// (0 while it is in), at the same places; shorter when a save did not give them.
+	struct SMemberHours
+	{
+		int joined = 0;
+		int left = 0;
+	};
+	std::vector<SMemberHours> m_FoughtAttackerHours;
+	std::vector<SMemberHours> m_FoughtDefenderHours;
+	// The member hours of the fought country at this place, grown as needed.
+	SMemberHours& MemberHoursAt(bool attacking, size_t at);
 	CString m_Name;
 	std::vector<CCountryTag> m_Attackers;
 	std::vector<CCountryTag> m_Defenders;

@@ -417,12 +417,25 @@ bool ShareLandBorder(const std::vector<CCountryTag>& one, const std::vector<CCou
 	return false;
 }
 
+// The countries of a war's side that were in it at some hour from begin to before end.
+std::vector<CCountryTag> WarMembersWithin(const CWar& war, const std::vector<CCountryTag>& side, int begin, int end)
+{
+	std::vector<CCountryTag> members;
+	for (const CCountryTag& tag : side)
+		if (war.WasMemberWithin(tag, begin, end))
+			members.push_back(tag);
+	return members;
+}
+
 // A war must fight in a game year it ran at least this long in (within the report).
 constexpr int WAR_YEAR_HOURS = 90 * 24;
 
 // One line per war between countries (rebels' wars left out) that ran within the
 // report's hours: its sides, its dates, whether the sides share a land border, its land
-// battles by year and the years it ran in for at least WAR_YEAR_HOURS without one. A war's
+// battles by year and the years it ran in for at least WAR_YEAR_HOURS without one. A year
+// is judged only when a country of each side that was in the war in that year owns land
+// next to the other's (a member that left before it, or joined after it, does not count);
+// the war borders when some year of it does. A war's
 // land battles are those fought between a country of each of its sides, in any war that
 // set the two against each other (CWarList::CountLandBattle): that is how a player judges
 // whether two countries at war fight, also where another war took their pair over. Then
@@ -448,7 +461,7 @@ std::string WarLines(int firstHour, int nowHour)
 			if (ended <= firstHour || began >= nowHour)
 				continue;
 			++wars;
-			const bool border = ShareLandBorder(attackers, defenders);
+			bool border = false;
 			std::string battles;
 			std::string quiet;
 			const int from = CKyvDate(static_cast<int32_t>(std::max(began, firstHour))).GetYear();
@@ -460,7 +473,11 @@ std::string WarLines(int firstHour, int nowHour)
 				battles += (battles.empty() ? "" : " ") + std::to_string(year) + ":" + std::to_string(count);
 				const int start = std::max({began, firstHour, YearStartHour(year)});
 				const int end = std::min({ended, nowHour, YearStartHour(year + 1)});
-				if (count == 0 && end - start >= WAR_YEAR_HOURS)
+				// The year's land neighbours: countries of each side that were in the war in it.
+				const bool neighbours = ShareLandBorder(WarMembersWithin(*war, attackers, start, end),
+				                                        WarMembersWithin(*war, defenders, start, end));
+				border = border || neighbours;
+				if (neighbours && count == 0 && end - start >= WAR_YEAR_HOURS)
 					quiet += (quiet.empty() ? "" : " ") + std::to_string(year);
 			}
 			if (border)
@@ -501,10 +518,11 @@ const char* const HEADER =
 	"    lost); its rows count what it did until then.\n"
 	"  armies sharing a name: names that more than one army unit of one country carries.\n"
 	"  wars (at the end): every war between countries of the game, with every country that fought on\n"
-	"    each side; border: a country of each side owns a province next to one of the other's, over\n"
-	"    land or a river, at the report's date; land battles by game year: those fought between a\n"
-	"    country of each side, in this war or in another that set the two against each other; quiet\n"
-	"    years: the years it ran in for three months or more without such a battle.\n\n";
+	"    each side; border: in some year of the war, a country of each side that was in the war in\n"
+	"    that year owns a province next to one of the other's, over land or a river, at the report's\n"
+	"    date; land battles by game year: those fought between a country of each side, in this war or\n"
+	"    in another that set the two against each other; quiet years: the years with such a border\n"
+	"    that it ran in for three months or more without such a battle.\n\n";
 }  // namespace
 
 CString FormatGameReport(const std::vector<CCountry*>& countries, const CKyvDate& now)

@@ -1,12 +1,16 @@
 // The game report's war lines: a land battle counts in every war that set its countries
 // against each other that year, also in a war whose pair another war took over and in one
 // that ended earlier in the year, and a war between neighbours that ran three months of a
-// year without any such battle shows that year as quiet.
+// year without any such battle shows that year as quiet, judged by the countries that were
+// in the war in that year.
+#include "../../common/memorysource.h"
 #include "../country/countrytesthelpers.h"
 #include "../map/areatesthelpers.h"
 
 #include "country/country.h"
 #include "diplomacy/war.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
 #include "statistics/gamereport.h"
 #include "text/kyvdate.h"
 
@@ -110,4 +114,58 @@ TEST_F(GameReportWars, ABattleCountsInEveryWarThatSetItsCountriesAgainstEachOthe
 	          "ITA            ENG+FRA   1936.2.1.0           -     yes                1936:3  -\n"
 	          "GER+ITA+USA        ENG   1936.2.1.0           -     yes                1936:6  -\n"
 	          "SOV                ITA   1936.4.1.0           -     yes                1936:0  1936\n");
+}
+
+TEST_F(GameReportWars, AYearIsJudgedByTheCountriesThatWereInTheWarInIt)
+{
+	// Italy against the Soviet Union and the United States: only the Soviet Union borders
+	// Italy, and it leaves in 1936. France against England and Germany: only England
+	// borders France, and Germany leaves. Nobody fights in 1937.
+	CWar* italian = NewWar("1936.2.1.0", 'I', 'S');
+	italian->AddDefender(TagOf('U'), true, false);
+	CWar* french = NewWar("1936.2.1.0", 'F', 'E');
+	french->AddDefender(TagOf('G'), true, false);
+	m_Environment.m_Date = CKyvDate("1936.6.1.0");
+	Battles(1, "I", "S");
+	Battles(1, "F", "E");
+	italian->RemoveDefender(TagOf('S'), true);
+	french->RemoveDefender(TagOf('G'), true);
+	m_Environment.m_Date = CKyvDate("1937.6.1.0");
+
+	// 1937 leaves Italy with no neighbour to fight, France with England.
+	const std::string expected =
+		"Wars between countries: 2; between land neighbours: 2, of which 1 ran a quiet year (three months or more"
+		" of a game year without a land battle)\n"
+		"attackers  defenders       began  ended  border  land battles by year  quiet years\n"
+		"ITA          SOV+USA  1936.2.1.0      -     yes         1936:1 1937:0  -\n"
+		"FRA          ENG+GER  1936.2.1.0      -     yes         1936:1 1937:0  1937\n";
+	EXPECT_EQ(WarLines(), expected);
+
+	// A save gives the same lines; a war of an older save, without the members' hours,
+	// keeps every country that fought in for the whole war.
+	const std::string saved = Written(false, [](CWriter& writer) {
+		for (const CWar* war : CWarList::GetInstance().GetActiveWars())
+			writer.WriteKeyedObject(KW_active_war, *war);
+	});
+	ASSERT_NE(saved.find("member_hours"), std::string::npos);
+	std::string older = saved;
+	for (size_t at = older.find("member_hours"); at != std::string::npos; at = older.find("member_hours"))
+		older.erase(at, older.find('\n', at) + 1 - at);
+	for (const bool fromOlder : {false, true})
+	{
+		const std::string& text = fromOlder ? older : saved;
+		CWarList::GetInstance().Clear();
+		CMemorySource source(text);
+		CReader& reader = source.Reader();
+		while (reader.ReadNext())
+			GetCurrentGameState()->ReadToken(reader, reader.GetKey().GetId());
+		std::string lines = expected;
+		if (fromOlder)
+			lines = "Wars between countries: 2; between land neighbours: 2, of which 2 ran a quiet year (three months or"
+			        " more of a game year without a land battle)\n"
+			        "attackers  defenders       began  ended  border  land battles by year  quiet years\n"
+			        "ITA          SOV+USA  1936.2.1.0      -     yes         1936:1 1937:0  1937\n"
+			        "FRA          ENG+GER  1936.2.1.0      -     yes         1936:1 1937:0  1937\n";
+		EXPECT_EQ(WarLines(), lines) << text;
+	}
 }
