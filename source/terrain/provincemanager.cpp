@@ -131,6 +131,7 @@ CProvinceManager::~CProvinceManager()
 	release(m_WaterDiagonalBorderTexture);
 	ClearProvinceGraphics();
 	ReleaseQuadOffsetTextures();
+	m_TerrainBatch.Release();
 	m_TreeTemplate.clear();
 	m_TreeContainers.clear();
 	m_TreeIndices.reset();
@@ -621,6 +622,7 @@ void CProvinceManager::ReleaseQuadOffsetTextures()
 {
 	for (auto& quad : m_Quads)
 		SafeRelease(quad->offsetTexture);
+	++m_TerrainGeneration;
 }
 
 void CProvinceManager::ReleaseTextBuffers()

@@ -34,6 +34,7 @@
 #include "graphics/graphics.h"
 #include "graphics/mathtypes.h"
 #include "terrain/mapquad.h"
+#include "terrain/terrainbatch.h"
 
 #include <array>
 #include <cstdint>
@@ -495,6 +496,10 @@ private:
 		D3DXHANDLE passTex[4] = {}; // tex4 .. tex7
 		D3DXHANDLE alpha = 0;
 		D3DXHANDLE techniques[9] = {};
+		// The land pass's per-draw arrays (one entry a quad of the draw).
+		D3DXHANDLE quadWorldViewProjection = 0;
+		D3DXHANDLE quadPlace = 0;
+		D3DXHANDLE quadIndex = 0;
 	};
 	enum ETerrainTechnique
 	{
@@ -523,6 +528,9 @@ private:
 	void SetCommonTerrainParameters(CEffect& effect, bool sizesOnly);
 	void SetQuadParameters(CEffect& effect, const SMapQuad& quad);
 	void SetOffsetTexture(CEffect& effect, const SMapQuad& quad);
+	// The land pass's draws: the batches of the quads in view (made again when they or
+	// the generation changed), each with its quads' values.
+	void DrawTerrainBatches(CEffect& effect, CDevice& device);
 	void DrawLoading(const char* key, bool advance);
 	CString ResolveGraphicsFile(const CString& fileName) const;
 	CString GetCachePath(const CString& name) const;
@@ -598,6 +606,14 @@ private:
 	int m_TerrainEffect = 0;
 	int m_WaterEffect = 0;
 	STerrainHandles m_TerrainHandles;
+	// The land pass's batches of the quads in view, made again when the quads in view or
+	// the generation change; the generation counts the changes of any quad's land mesh or
+	// offset texture.
+	CTerrainBatch m_TerrainBatch;
+	uint32_t m_TerrainGeneration = 1;
+	std::array<CMatrix4x4, CTerrainBatch::QUADS_PER_DRAW> m_BatchMatrices{};
+	std::array<CVector4, CTerrainBatch::QUADS_PER_DRAW> m_BatchPlaces{};
+	std::array<CVector4, CTerrainBatch::QUADS_PER_DRAW> m_BatchIndexBoxes{};
 	D3DXHANDLE m_BordersWorldViewProjection = 0;
 	D3DXHANDLE m_WaterBorderTechnique = 0;
 	SWaterHandles m_WaterHandles;
@@ -622,7 +638,8 @@ private:
 	int m_ThirdNoiseTexture = -1;
 	std::vector<int> m_TreeTextures;
 
-	// Vertex declarations: province water, land, colour, border, water border, far water.
+	// Vertex declarations: province water, land, colour, border, water border, far water,
+	// and the land batch's (the land vertex and its slot in its draw).
 	enum EDeclaration
 	{
 		DECL_PROVINCE_WATER,
@@ -631,6 +648,7 @@ private:
 		DECL_BORDER,
 		DECL_WATER_BORDER,
 		DECL_WATER_FAR,
+		DECL_PROVINCE_BATCH,
 		DECL_COUNT
 	};
 	CUnknown* m_Declarations[DECL_COUNT] = {};

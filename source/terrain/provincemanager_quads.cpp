@@ -670,6 +670,7 @@ bool CProvinceManager::BuildQuadMeshes(int quadIndex, SMapQuad& quad, bool build
 			                      << " vertices, more than 16-bit indices reach; the quad gets no borders\n";
 		quad.landVertices.Release();
 		quad.landIndices.Release();
+		++m_TerrainGeneration;
 		if (!m_BuiltLandVertices.empty())
 		{
 			quad.landVertices.CreateVertices(*device, static_cast<int>(m_BuiltLandVertices.size()), sizeof(SLandVertex),
@@ -1095,6 +1096,7 @@ bool CProvinceManager::ReadQuadRecord(int quadIndex, const uint8_t* record, size
 	CDevice* device = m_pGraphics->GetDevice();
 	quad.landVertices.Release();
 	quad.landIndices.Release();
+	++m_TerrainGeneration;
 	quad.provinceIndexStarts = starts;
 	if (device && vertexCount > 0)
 	{
@@ -1180,6 +1182,7 @@ void CProvinceManager::ClearQuadMeshes()
 {
 	for (int index = 0; m_pBeachManager && index < static_cast<int>(m_Quads.size()); ++index)
 		m_pBeachManager->ClearWaves(index);
+	++m_TerrainGeneration;
 	for (auto& quad : m_Quads)
 	{
 		quad->landVertices.Release();
@@ -1622,6 +1625,7 @@ void CProvinceManager::LoadQuadTexture(int quadIndex)
 {
 	SMapQuad& quad = *m_Quads[static_cast<size_t>(quadIndex)];
 	SafeRelease(quad.offsetTexture);
+	++m_TerrainGeneration;
 	const CString path = GetQuadTexturePath(GetQuadTextureFolder(), quadIndex);
 	CDevice* device = m_pGraphics->GetDevice();
 	if (!device || !FileExists(path))
@@ -1664,6 +1668,10 @@ void CProvinceManager::CreateVertexDeclarations()
 	                                              {0, 4, D3DDECLTYPE_UBYTE4, 0, D3DDECLUSAGE_TEXCOORD, 0},
 	                                              D3DDECL_END};
 	static const SVertexElement WATER_FAR[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END};
+	static const SVertexElement PROVINCE_BATCH[] = {{0, 0, D3DDECLTYPE_SHORT2, 0, D3DDECLUSAGE_POSITION, 0},
+	                                                {0, 4, D3DDECLTYPE_SHORT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+	                                                {0, 8, D3DDECLTYPE_SHORT2, 0, D3DDECLUSAGE_TEXCOORD, 1},
+	                                                D3DDECL_END};
 	ReleaseDeclarations();
 	m_Declarations[DECL_PROVINCE_WATER] = MakeDeclaration("ProvinceWaterVertexDecl", WATER);
 	m_Declarations[DECL_PROVINCE] = MakeDeclaration("ProvinceVertexDecl", PROVINCE_ELEMENTS);
@@ -1671,6 +1679,7 @@ void CProvinceManager::CreateVertexDeclarations()
 	m_Declarations[DECL_BORDER] = MakeDeclaration("BorderVertexDecl", BORDER);
 	m_Declarations[DECL_WATER_BORDER] = MakeDeclaration("WaterBorderDecl", WATER_BORDER);
 	m_Declarations[DECL_WATER_FAR] = MakeDeclaration("WaterFarDecl", WATER_FAR);
+	m_Declarations[DECL_PROVINCE_BATCH] = MakeDeclaration("ProvinceBatchVertexDecl", PROVINCE_BATCH);
 }
 
 void CProvinceManager::ReleaseDeclarations()

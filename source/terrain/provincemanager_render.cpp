@@ -123,6 +123,9 @@ void CProvinceManager::TakeTerrainHandles()
 	for (int index = 0; index < 4; ++index)
 		h.passTex[index] = effect->GetParameterByName(0, passTextures[index]);
 	h.alpha = effect->GetParameterByName(0, "vAlpha");
+	h.quadWorldViewProjection = effect->GetParameterByName(0, "TerrainQuadWorldViewProjection");
+	h.quadPlace = effect->GetParameterByName(0, "TerrainQuadPlace");
+	h.quadIndex = effect->GetParameterByName(0, "TerrainQuadIndex");
 	for (int index = 0; index < 9; ++index)
 		h.techniques[index] = effect->GetTechniqueByName(TERRAIN_TECHNIQUES[index]);
 }
@@ -342,17 +345,8 @@ void CProvinceManager::DrawTerrain()
 		                textures.GetTexture(technique == TECHNIQUE_GENERAL_LOW ? m_OverlayTileTexture : m_ThirdNoiseTexture));
 		SetTextureIfAny(*effect, passTex[2], textures.GetTexture(GetTextureSheet(band)));
 		device->SetFVF(0);
-		device->SetVertexDeclaration(m_Declarations[DECL_PROVINCE]);
-		for (int index : m_VisibleQuads)
-		{
-			SMapQuad& quad = *m_Quads[static_cast<size_t>(index)];
-			if (!quad.landIndices.HasIndices() || quad.landVertices.GetVertexCount() == 0)
-				continue;
-			SetOffsetTexture(*effect, quad);
-			SetQuadParameters(*effect, quad);
-			effect->CommitChanges();
-			quad.landVertices.DrawWithIndicesOf(*device, quad.landIndices);
-		}
+		device->SetVertexDeclaration(m_Declarations[DECL_PROVINCE_BATCH]);
+		DrawTerrainBatches(*effect, *device);
 		effect->EndPass();
 	}
 	effect->End();
@@ -362,6 +356,38 @@ void CProvinceManager::DrawTerrain()
 	device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
 	device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 	device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+}
+
+void CProvinceManager::DrawTerrainBatches(CEffect& effect, CDevice& device)
+{
+	if (!m_TerrainBatch.Holds(m_VisibleQuads, m_TerrainGeneration) &&
+	    !m_TerrainBatch.Build(device, m_VisibleQuads, m_Quads, m_TerrainGeneration))
+		return;
+	const STerrainHandles& h = m_TerrainHandles;
+	const std::vector<CTerrainBatch::SSlot>& slots = m_TerrainBatch.GetSlots();
+	effect.SetTexture(h.tex[1], m_TerrainBatch.GetAtlas());
+	for (const CTerrainBatch::SRun& run : m_TerrainBatch.GetRuns())
+	{
+		for (int at = 0; at < run.slotCount; ++at)
+		{
+			const CTerrainBatch::SSlot& slot = slots[static_cast<size_t>(run.firstSlot + at)];
+			const SMapQuad& quad = *m_Quads[static_cast<size_t>(slot.quad)];
+			const auto entry = static_cast<size_t>(at);
+			m_BatchMatrices[entry] = quad.worldViewProjection;
+			m_BatchPlaces[entry] = CVector4{quad.world.m[3][0], quad.world.m[3][2], static_cast<float>(slot.atlasX),
+			                                static_cast<float>(slot.atlasY)};
+			m_BatchIndexBoxes[entry] =
+			    slot.blank ? CVector4{0.0f, 0.0f, 1.0f, 1.0f}
+			               : CVector4{static_cast<float>(quad.textureOrigin[0]), static_cast<float>(quad.textureOrigin[1]),
+			                          static_cast<float>(quad.textureSize[0]), static_cast<float>(quad.textureSize[1])};
+		}
+		const auto count = static_cast<uint32_t>(run.slotCount);
+		effect.SetMatrixArray(h.quadWorldViewProjection, m_BatchMatrices.data(), count);
+		effect.SetVectorArray(h.quadPlace, m_BatchPlaces.data(), count);
+		effect.SetVectorArray(h.quadIndex, m_BatchIndexBoxes.data(), count);
+		effect.CommitChanges();
+		m_TerrainBatch.DrawRun(device, run);
+	}
 }
 
 void CProvinceManager::DrawBeaches()

@@ -124,7 +124,7 @@ case "$case_name" in
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
     grep -qF "Graphics back end: null" "$work/game/logs/system.log" && pass "null back end" \
       || fail "the log does not name the null back end"
-    grep -qF "on the null back end; the last scene had 61 draws, 15 textured" "$work/game/logs/system.log" \
+    grep -qF "on the null back end; the last scene had 55 draws, 15 textured" "$work/game/logs/system.log" \
       && pass "the map's and the main menu's draws" || fail "the log lacks the map's and the main menu's draws"
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_CLEAR_COLOR=203040 "$engine_tests" \
       --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \

@@ -9,6 +9,11 @@
 // terrain sheet ("tex6", TerrainTileCount tiles side by side), blended between the
 // four pixel centres around the point.
 //
+// The land techniques draw the visible quads in batches: a batch vertex carries its quad's
+// slot (0 to 31) in the batch, whose world-view-projection matrix, map place and offset
+// texture rectangle come from the slot's entries of the Terrain... arrays; the quads'
+// offset textures lie side by side in one atlas ("tex1"), each at its atlas place.
+//
 // TerrainShader_Graphical (display mode 0): the ground under the map-wide colour map
 // ("tex4"), darkened by the province's brightness in Texture1's red ("tex2") and
 // lightened where green marks the selection. TerrainShader_General (the map modes):
@@ -44,6 +49,9 @@ uniform float TerrainIndexSizeX = 1.0;
 uniform float TerrainIndexSizeY = 1.0;
 uniform float TerrainTileCount = 8.0;
 uniform float vAlpha = 1.0;
+uniform mat4 TerrainQuadWorldViewProjection[32];
+uniform vec4 TerrainQuadPlace[32];
+uniform vec4 TerrainQuadIndex[32];
 uniform sampler2D tex0;
 uniform sampler2D tex1;
 uniform sampler2D tex2;
@@ -65,24 +73,52 @@ layout(location = 0) in vec2 inPos;
 layout(location = 6) in vec2 inId;
 out vec2 mapPos;
 out vec2 idUv;
+flat out vec4 indexBox;
+flat out vec2 atlasAt;
 void main()
 {
 	vec4 local = vec4(inPos.x + 0.5, 0.02, inPos.y + 0.5, 1.0);
 	mapPos = (AbsoluteWorldMatrix * local).xz;
 	idUv = (inId + 0.5) / 256.0;
+	indexBox = vec4(TerrainIndexOffsetX, TerrainIndexOffsetY, TerrainIndexSizeX, TerrainIndexSizeY);
+	atlasAt = vec2(0.0);
 	gl_Position = dx_clip(WorldViewProjectionMatrix * local);
+}
+#vertex vs_land_batch
+layout(location = 0) in vec2 inPos;
+layout(location = 6) in vec2 inId;
+layout(location = 7) in vec2 inSlot;
+out vec2 mapPos;
+out vec2 idUv;
+flat out vec4 indexBox;
+flat out vec2 atlasAt;
+void main()
+{
+	int slot = int(inSlot.x);
+	vec4 place = TerrainQuadPlace[slot];
+	vec4 local = vec4(inPos.x + 0.5, 0.02, inPos.y + 0.5, 1.0);
+	// The quad's world matrix is a translation to its centre (x, z of its place).
+	mapPos = local.xz + place.xy;
+	idUv = (inId + 0.5) / 256.0;
+	indexBox = TerrainQuadIndex[slot];
+	atlasAt = place.zw;
+	gl_Position = dx_clip(TerrainQuadWorldViewProjection[slot] * local);
 }
 #vertex vs_coast
 layout(location = 0) in vec2 inPos;
 layout(location = 4) in vec4 inColor;
 out vec2 mapPos;
 out vec2 idUv;
+flat out vec4 indexBox;
+flat out vec2 atlasAt;
 void main()
 {
 	// The colour's red and green are the province's texel (id mod 256, id div 256).
 	vec4 local = vec4(inPos.x, 0.02, inPos.y, 1.0);
 	mapPos = (AbsoluteWorldMatrix * local).xz;
 	idUv = (floor(inColor.rg * 255.0 + 0.5) + 0.5) / 256.0;
+	indexBox = vec4(TerrainIndexOffsetX, TerrainIndexOffsetY, TerrainIndexSizeX, TerrainIndexSizeY);
+	atlasAt = vec2(0.0);
 	gl_Position = dx_clip(WorldViewProjectionMatrix * local);
 }
 #vertex vs_border
@@ -118,6 +154,8 @@ void main()
 #fragment ps_graphical
 in vec2 mapPos;
 in vec2 idUv;
+flat in vec4 indexBox;
+flat in vec2 atlasAt;
 out vec4 fragColor;
 // The tile of a priority byte (255: none, take the pixel's own).
 float tileOf(float byteValue, float own)
@@ -134,8 +172,8 @@ vec3 ground(vec2 p)
 {
 	vec2 low = floor(p);
 	vec2 w = p - low;
-	ivec2 size = ivec2(max(TerrainIndexSizeX, 1.0), max(TerrainIndexSizeY, 1.0));
-	ivec2 at = clamp(ivec2(low.x + 1.0 - TerrainIndexOffsetX, low.y - TerrainIndexOffsetY), ivec2(0), size - 1);
+	ivec2 size = ivec2(max(indexBox.z, 1.0), max(indexBox.w, 1.0));
+	ivec2 at = clamp(ivec2(low.x + 1.0 - indexBox.x, low.y - indexBox.y), ivec2(0), size - 1) + ivec2(atlasAt);
 	vec4 texel = texelFetch(tex1, at, 0);
 	float own = tileOf(texel.b, 1.0);
 	vec3 c = tileColour(own, p) * (w.x * (1.0 - w.y)) + tileColour(tileOf(texel.r, own), p) * ((1.0 - w.x) * (1.0 - w.y)) +
@@ -158,6 +196,8 @@ void main()
 #fragment ps_general
 in vec2 mapPos;
 in vec2 idUv;
+flat in vec4 indexBox;
+flat in vec2 atlasAt;
 out vec4 fragColor;
 float tileOf(float byteValue, float own)
 {
@@ -172,8 +212,8 @@ vec3 tileColour(float tile, vec2 p)
 float groundLight(vec2 p)
 {
 	vec2 low = floor(p);
-	ivec2 size = ivec2(max(TerrainIndexSizeX, 1.0), max(TerrainIndexSizeY, 1.0));
-	ivec2 at = clamp(ivec2(low.x + 1.0 - TerrainIndexOffsetX, low.y - TerrainIndexOffsetY), ivec2(0), size - 1);
+	ivec2 size = ivec2(max(indexBox.z, 1.0), max(indexBox.w, 1.0));
+	ivec2 at = clamp(ivec2(low.x + 1.0 - indexBox.x, low.y - indexBox.y), ivec2(0), size - 1) + ivec2(atlasAt);
 	vec3 c = tileColour(tileOf(texelFetch(tex1, at, 0).b, 1.0), p);
 	return dot(c, vec3(0.3, 0.59, 0.11));
 }
@@ -296,11 +336,11 @@ void main()
 	fragColor = vec4(texel.rgb, texel.a * vAlpha);
 }
 #technique TerrainShader_Graphical
-pass p0 vertex=vs_land fragment=ps_graphical
+pass p0 vertex=vs_land_batch fragment=ps_graphical
 #technique TerrainShader_General
-pass p0 vertex=vs_land fragment=ps_general
+pass p0 vertex=vs_land_batch fragment=ps_general
 #technique TerrainShader_General_Low
-pass p0 vertex=vs_land fragment=ps_general_low
+pass p0 vertex=vs_land_batch fragment=ps_general_low
 #technique TerrainShader_Border
 pass p0 vertex=vs_border fragment=ps_border AlphaBlendEnable=true SrcBlend=SrcAlpha DestBlend=InvSrcAlpha
 #technique BeachShader_Graphical

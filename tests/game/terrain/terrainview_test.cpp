@@ -241,7 +241,9 @@ TEST_F(TerrainView, TheFrameDrawsEachLandQuadTheWaterThriceAndLabelsOnlyBelowAZo
 		Frame(96.0f, 48.0f, entry.zoom);
 		const SFrameDraws draws = CountDraws(m_Graphics.Backend().GetDrawLog());
 		ASSERT_GT(landInView(), 0) << entry.zoom;
-		EXPECT_EQ(draws.terrain, landInView()) << entry.zoom << " " << entry.mask;
+		// The land quads in view share draws, up to a batch's quads each.
+		EXPECT_EQ(draws.terrain, (landInView() + CTerrainBatch::QUADS_PER_DRAW - 1) / CTerrainBatch::QUADS_PER_DRAW)
+		    << entry.zoom << " " << entry.mask;
 		EXPECT_EQ(draws.mapWidth, static_cast<float>(Map().GetWidth())) << entry.zoom;
 		EXPECT_EQ(draws.water, entry.water ? 3 : 0) << entry.zoom << " " << entry.mask;
 		EXPECT_EQ(draws.labels > 0, entry.labels) << entry.zoom << " " << entry.mask;
@@ -264,6 +266,70 @@ TEST_F(TerrainView, TheFrameDrawsEachLandQuadTheWaterThriceAndLabelsOnlyBelowAZo
 // one of the strip's vertices, each vertex is the corner of a pixel of a province homed in
 // the quad, each triangle lies within one pixel square, and the quads that hold the most
 // border pixels (the large eastern provinces) carry theirs.
+// The land pass draws the quads in view from copies made when the view's quads change: a
+// quad that comes into view is drawn, and a quad whose mesh is read again is drawn anew.
+TEST_F(TerrainView, TheLandPassDrawsAQuadComingIntoViewAndAQuadMeshReadAgain)
+{
+	CProvinceManager& manager = Manager();
+	m_Graphics.Backend().EnableDrawLog(true);
+	// The land quads in view in their order, and the terrain draws of a frame.
+	auto landInView = [&] {
+		std::vector<int> quads;
+		for (int index : manager.GetVisibleQuads())
+			if (manager.GetQuad(index).landVertices.GetVertexCount() > 0)
+				quads.push_back(index);
+		return quads;
+	};
+	auto terrainDraws = [&](float x) {
+		m_Graphics.Backend().ClearDrawLog();
+		Frame(x, 48.0f, 25.0f);
+		std::vector<SNullDraw> terrain;
+		for (const SNullDraw& draw : m_Graphics.Backend().GetDrawLog())
+			if (draw.technique.GetStdString().rfind("TerrainShader_", 0) == 0 && draw.technique != "TerrainShader_Border")
+				terrain.push_back(draw);
+		return terrain;
+	};
+	const float width = static_cast<float>(Map().GetWidth());
+	std::vector<int> before;
+	for (const float x : {40.0f, std::fmod(40.0f + 110.0f, width)})
+	{
+		const std::vector<SNullDraw> draws = terrainDraws(x);
+		const std::vector<int> quads = landInView();
+		ASSERT_FALSE(quads.empty()) << x;
+		EXPECT_NE(quads, before) << "the second place shows other quads";
+		before = quads;
+		uint64_t expected = 0;
+		for (int index : quads)
+			expected += static_cast<uint64_t>(manager.GetQuad(index).landIndices.GetPrimitiveCount());
+		uint64_t drawn = 0;
+		for (const SNullDraw& draw : draws)
+			drawn += draw.primitiveCount;
+		EXPECT_EQ(drawn, expected) << x;
+		EXPECT_EQ(static_cast<int>(draws.size()),
+		          (static_cast<int>(quads.size()) + CTerrainBatch::QUADS_PER_DRAW - 1) / CTerrainBatch::QUADS_PER_DRAW);
+	}
+	// The first land quad's first vertex moved one pixel east, read back into the quad.
+	const int first = before.front();
+	std::string record;
+	manager.WriteQuadRecord(first, record);
+	ASSERT_GT(record.size(), 12u);
+	int16_t x = 0;
+	std::memcpy(&x, record.data() + 8, 2);
+	const std::vector<SNullDraw> unchanged = terrainDraws(std::fmod(40.0f + 110.0f, width));
+	ASSERT_FALSE(unchanged.empty());
+	ASSERT_GE(unchanged.front().vertices.size(), static_cast<size_t>(CTerrainBatch::VERTEX_SIZE));
+	int16_t drawnX = 0;
+	std::memcpy(&drawnX, unchanged.front().vertices.data(), 2);
+	EXPECT_EQ(drawnX, x);
+	const auto moved = static_cast<int16_t>(x + 1);
+	std::memcpy(record.data() + 8, &moved, 2);
+	ASSERT_TRUE(manager.ReadQuadRecord(first, reinterpret_cast<const uint8_t*>(record.data()), record.size()));
+	const std::vector<SNullDraw> changed = terrainDraws(std::fmod(40.0f + 110.0f, width));
+	ASSERT_FALSE(changed.empty());
+	std::memcpy(&drawnX, changed.front().vertices.data(), 2);
+	EXPECT_EQ(drawnX, moved);
+}
+
 TEST_F(TerrainView, EveryBorderTriangleOfTheSampleMapLiesOnAPixelOfItsQuadsProvinces)
 {
 	CProvinceManager& manager = Manager();
