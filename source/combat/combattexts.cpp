@@ -15,6 +15,7 @@
 #include "text/localisedtext.h"
 #include "units/subunit.h"
 #include "units/unit.h"
+#include "units/unitdisplay.h"
 
 #include <string>
 
@@ -36,17 +37,6 @@ CString JoinList(const std::vector<CString>& entries)
 		text += entries[index];
 	}
 	return text;
-}
-
-// The value with a "K" or "M" suffix above a thousand or a million.
-CString AbbreviatedNumber(const CFixedPoint& value)
-{
-	const int whole = value.GetTruncated();
-	if (whole >= 1000000)
-		return CString(whole / 1000000) + "M";
-	if (whole >= 1000)
-		return CString(whole / 1000) + "K";
-	return CString(whole);
 }
 
 CString FirstCharacters(const CString& text, int count)
@@ -212,7 +202,8 @@ CString CCombat::GetUnitsSummary(const CList<CUnit*>& units, bool withList) cons
 	}
 	else if (first->IsArmy())
 	{
-		summary.AddStringArgument("MEN", AbbreviatedNumber(men));
+		// The strengths summed are hundreds of men: 3.0 is 300 men.
+		summary.AddStringArgument("MEN", FormatAbbreviatedNumber(men));
 		summary.AddIntArgument("UNIT", count);
 		summary.AddIntArgument("BRIG", brigades);
 	}

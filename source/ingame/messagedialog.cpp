@@ -8,6 +8,8 @@
 #include "gui/kyvgui.h"
 #include "gui/textbox.h"
 #include "gui/textboxtype.h"
+#include "gui/textobject.h"
+#include "graphics/bitmapfont.h"
 #include "ingame/kyvidler.h"
 #include "ingame/messagesettingwindow.h"
 #include "messages/messagehandler.h"
@@ -45,13 +47,34 @@ std::pair<int, int> NamedPosition(const CGui* gui, const char* name)
 	return type ? std::pair<int, int>(type->GetX(), type->GetY()) : std::pair<int, int>(0, 0);
 }
 
-// The height a gadget takes in the pop-up: its type's box.
+// The height of a text gadget's lines: by its font, or, without one, a box of the type's
+// height a line.
+int MessageDialogTextHeight(const CGuiObject* gadget, int lineHeight)
+{
+	const auto* box = dynamic_cast<const CTextGadget*>(gadget);
+	if (box == nullptr || box->GetText().IsEmpty())
+		return 0;
+	const CString& text = box->GetText();
+	// A list's last line break opens no line of its own.
+	if (const CTextObject* object = box->GetTextObject(); object != nullptr && object->GetFont() != nullptr)
+		return object->GetFont()->GetTextHeight(text.GetAt(text.GetLength() - 1) == '\n'
+		                                            ? CString(text.GetStdString().substr(0, text.GetLength() - 1).c_str())
+		                                            : text);
+	int lines = 1;
+	for (int index = 0; index + 1 < text.GetLength(); ++index)
+		if (text.GetAt(index) == '\n')
+			++lines;
+	return lines * lineHeight;
+}
+
+// The height a gadget takes in the pop-up: its type's box, or its text's lines when they
+// need more (a combat pop-up's list of units under its two sides).
 int GadgetHeight(const CGuiObject* gadget)
 {
 	if (!gadget)
 		return 0;
 	if (const auto* text = dynamic_cast<const CTextGadgetType*>(gadget->GetType()))
-		return text->GetMaxHeight();
+		return std::max(text->GetMaxHeight(), MessageDialogTextHeight(gadget, text->GetMaxHeight()));
 	if (const auto* button = dynamic_cast<const CButtonType*>(gadget->GetType()))
 		return button->GetHeight();
 	return 0;
@@ -284,13 +307,15 @@ void CMessageDialogBase::BuildStandardPopup(bool hasFunction)
 	}
 	if (auto* divider = dynamic_cast<CIcon*>(FindGadget("combatstart_divider")))
 		divider->SetScreenPosition(divider->GetPosition().first, y);
+	// The two sides' lists, then their totals, each row below the taller of its two sides
+	// (a list of several units takes several lines).
 	if (CGuiObject* left1 = FindGadget("Line_left_1"))
 	{
 		MoveTo(left1, y);
 		if (CGuiObject* right1 = FindGadget("Line_right_1"))
 		{
 			MoveTo(right1, y);
-			y += GadgetHeight(right1);
+			y += std::max(GadgetHeight(left1), GadgetHeight(right1));
 		}
 		CGuiObject* left2 = FindGadget("Line_left_2");
 		CGuiObject* right2 = FindGadget("Line_right_2");
@@ -299,7 +324,7 @@ void CMessageDialogBase::BuildStandardPopup(bool hasFunction)
 		if (right2)
 		{
 			MoveTo(right2, y);
-			y += GadgetHeight(right2);
+			y += std::max(GadgetHeight(left2), GadgetHeight(right2));
 		}
 	}
 

@@ -36,6 +36,17 @@ const char* const POPUP_GUI = R"(guiTypes = {
 		shieldtype = { name = "LeftShield" position = { x = 4 y = 4 } }
 		shieldtype = { name = "RightShield" position = { x = 380 y = 4 } }
 	}
+	kyvdialogtype = {
+		name = "CombatStartPopup"
+		position = { x = 300 y = 200 }
+		size = { x = 400 y = 100 }
+		instantTextBoxType = { name = "Header" position = { x = 20 y = 10 } maxWidth = 360 maxHeight = 24 }
+		instantTextBoxType = { name = "Line_left_1" position = { x = 20 y = 0 } maxWidth = 170 maxHeight = 16 }
+		instantTextBoxType = { name = "Line_right_1" position = { x = 200 y = 0 } maxWidth = 170 maxHeight = 16 }
+		instantTextBoxType = { name = "Line_left_2" position = { x = 20 y = 0 } maxWidth = 170 maxHeight = 16 }
+		instantTextBoxType = { name = "Line_right_2" position = { x = 200 y = 0 } maxWidth = 170 maxHeight = 16 }
+		guiButtonType = { name = "CenterOK" position = { x = 150 y = 0 } size = { x = 80 y = 20 } }
+	}
 })";
 
 // Texts of the pop-up test type POP: line 3 is empty, line 2 carries the name argument.
@@ -51,7 +62,12 @@ const char* const TEXTS = "POP_HEADER;Header $NAME$;Header $NAME$\n"
                           "POP_BTN3;No;No\n"
                           "POP_MAP;On the map $NAME$;On the map $NAME$\n"
                           "POP_LOG;Logged $NAME$;Logged $NAME$\n"
-                          "GERMANY;Germany;Germany\n";
+                          "GERMANY;Germany;Germany\n"
+                          "ATTACKUS_HEADER;Attacked;Attacked\n"
+                          "ATTACKUS_BTN1;Fight;Fight\n"
+                          "THREE_UNITS;One\\nTwo\\nThree\\n;One\\nTwo\\nThree\\n\n"
+                          "ONE_UNIT;Four\\n;Four\\n\n"
+                          "TOTAL;Total;Total\n";
 
 class MessageRoutingTest : public GameStateTest
 {
@@ -312,6 +328,27 @@ TEST_F(MessageRoutingTest, StandardPopupLaysOutItsLines)
 	// First of a cascade: 10 pixels right and down, 40 lower still.
 	EXPECT_EQ(dialog->GetPosition(), std::make_pair(310, 250));
 	EXPECT_TRUE(dialog->IsAttachedOnTop());
+}
+
+TEST_F(MessageRoutingTest, ACombatPopupPutsItsTotalsBelowTheLongerListOfUnits)
+{
+	CMessageType& type = MakeType("ATTACKUS");
+	type.SetPopup(true);
+	type.SetLog(false);
+	GetMessageHandler()->PostMessage(CMessage(&type,
+	                                          {{"DEFTOTAL", "TOTAL"}, {"ATTTOTAL", "TOTAL"}, {"DEFDETAIL", "ONE_UNIT"},
+	                                           {"ATTDETAIL", "THREE_UNITS"}},
+	                                          CCountryTag("AAA", 1), 0, CCountryTag()));
+	const CMessageDialogBase* dialog = LastDialog();
+	ASSERT_NE(dialog, nullptr);
+	ASSERT_EQ(dialog->GetGadgetText("Line_left_1"), CString("One\nTwo\nThree\n"));
+	// Both lists start below the header (10 + 24); the totals stand below the three lines
+	// of the attackers' list, not over its second line.
+	EXPECT_EQ(dialog->GetGadgetY("Line_left_1"), 34);
+	EXPECT_EQ(dialog->GetGadgetY("Line_right_1"), 34);
+	EXPECT_EQ(dialog->GetGadgetY("Line_left_2"), 34 + 3 * 16);
+	EXPECT_EQ(dialog->GetGadgetY("Line_right_2"), 34 + 3 * 16);
+	EXPECT_EQ(dialog->GetFrameHeight(), 34 + 3 * 16 + 16 + 30 + 6);
 }
 
 TEST_F(MessageRoutingTest, PopupsCascadeAndStayOnScreen)
