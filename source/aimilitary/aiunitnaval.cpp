@@ -14,6 +14,7 @@
 #include "combat/combatant.h"
 #include "commands/transfercommands.h"
 #include "country/convoy.h"
+#include "map/provinceland.h"
 #include "map/theatre.h"
 #include "platform/profile.h"
 #include "text/kyvdate.h"
@@ -199,7 +200,7 @@ bool InterceptLostItsPrey(const CNavy& fleet)
 void AddSeaZonesAround(const CProvince& province, std::vector<CProvince*>& zones)
 {
 	const auto add = [&](CProvince* zone) {
-		if (zone != nullptr && zone->GetTemplate() != nullptr && !ProvinceLand::HasLandTemplate(zone) && !Contains(zones, zone))
+		if (ProvinceLand::HasSeaTemplate(zone) && !Contains(zones, zone))
 			zones.push_back(zone);
 	};
 	if (!ProvinceLand::HasLandTemplate(province))

@@ -740,7 +740,7 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 	side.night = place->IsNight();
 	side.weather = place->GetWeather().GetLandCombatModifier();
 	side.island = place->GetTemplate() != nullptr && place->GetTemplate()->IsIsland();
-	const bool land = place->GetTemplate() != nullptr && place->GetTemplate()->IsLand();
+	const bool land = ProvinceLand::HasLandTemplate(*place);
 	side.askEncircled = !m_Attacker && land;
 
 	SUnitCountries countries;

@@ -2,6 +2,7 @@
 #include "commands/commandscreenhooks.h"
 
 #include "files/keywordtext.h"
+#include "map/provinceland.h"
 #include "units/unitaievents.h"
 #include "core/id.h"
 #include "files/keywords.h"
@@ -18,8 +19,7 @@ namespace
 {
 bool StandsOnLand(const CUnit& unit)
 {
-	const CProvince* location = unit.GetLocationProvince();
-	return location != nullptr && location->GetTemplate() != nullptr && location->GetTemplate()->IsLand();
+	return ProvinceLand::HasLandTemplate(unit.GetLocationProvince());
 }
 
 void GiveNoneOrder(CUnit& unit)

@@ -20,6 +20,7 @@
 #include "log/logstream.h"
 #include "map/pathfind.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "map/theatre.h"
 #include "messages/message.h"
@@ -395,7 +396,7 @@ void CDisbandCommand::Execute()
 	}
 	// 2. A leader disbanded at sea has no army to go back to: he leaves the active list.
 	const CProvince* location = unit->GetLocationProvince();
-	const bool atSea = location != nullptr && location->GetTemplate() != nullptr && !location->GetTemplate()->IsLand();
+	const bool atSea = ProvinceLand::HasSeaTemplate(location);
 	if (atSea && unit->HasLeader())
 	{
 		country->RemoveLeader(unit->GetLeader());

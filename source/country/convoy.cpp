@@ -10,6 +10,7 @@
 #include "map/ownerarea.h"
 #include "map/pathfind.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
@@ -303,7 +304,7 @@ bool CConvoy::IsPathBlocked() const
 	for (int id : m_Path)
 	{
 		const CProvince* province = CProvince::FindById(id);
-		if (province == nullptr || province->GetTemplate() == nullptr || !province->GetTemplate()->IsLand())
+		if (!ProvinceLand::HasLandTemplate(province))
 			continue;
 		// A trade convoy calls at its partner's port, where the owner's units may not go:
 		// whether that partner is no enemy is the route's own test (IsRouteOpen).

@@ -14,6 +14,7 @@
 #include "country/convoy.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ void CCountry::UpdateSupplyConvoys()
 				continue;
 			const int sourceId = area->GetProvinces().GetHead()->GetData()->GetSupplySource();
 			CProvince* source = sourceId != 0 ? CProvince::FindById(sourceId) : nullptr;
-			if (source == nullptr || source->GetTemplate() == nullptr || !source->GetTemplate()->IsLand())
+			if (!ProvinceLand::HasLandTemplate(source))
 				continue;
 			const CGoodsPool& need = source->GetNeed();
 			int64_t wanted = std::max(need.Get(CGoodsPool::_SUPPLIES_).GetRaw(), need.Get(CGoodsPool::_FUEL_).GetRaw());

@@ -8,6 +8,7 @@
 #include "map/map.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 
 namespace
@@ -18,7 +19,7 @@ using CountryProvinces::ProvinceById;
 // stays as it is).
 const CProvince* AsSeaProvince(const CProvince* province)
 {
-	if (province == nullptr || province->GetTemplate() == nullptr || !province->GetTemplate()->IsLand())
+	if (!ProvinceLand::HasLandTemplate(province))
 		return province;
 	const CProvince* sea = ProvinceById(province->GetTemplate()->GetPortSeaZone());
 	return sea != nullptr ? sea : province;

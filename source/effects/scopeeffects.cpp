@@ -6,6 +6,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "map/province.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "map/region.h"
 #include "text/localisedtext.h"
@@ -86,8 +87,7 @@ bool HasOwner(int32_t province)
 bool IsEmptyWater(int32_t province)
 {
 	const CProvince* found = ScopeProvince(province);
-	return found != nullptr && found->GetTemplate() != nullptr && !found->GetTemplate()->IsLand() &&
-	       found->GetOwner().GetIndex() == 0;
+	return ProvinceLand::HasSeaTemplate(found) && found->GetOwner().GetIndex() == 0;
 }
 
 CString CountryHeading(const CCountryTag& tag)

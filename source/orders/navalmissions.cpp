@@ -9,6 +9,7 @@
 #include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "map/provinceland.h"
 #include "units/unitenvironment.h"
 #include "log/logstream.h"
 #include "map/map.h"
@@ -29,11 +30,6 @@ using PlayerText::Localise;
 // The kind number of a land battle in a province's list of combats.
 constexpr int LAND_COMBAT = 1;
 
-bool IsSea(const CProvince* province)
-{
-	return province != nullptr && province->GetTemplate() != nullptr && !province->GetTemplate()->IsLand();
-}
-
 CProvince* BaseProvinceOf(const CUnit& unit)
 {
 	const CUnitBase* base = unit.GetUnitBase();
@@ -50,7 +46,7 @@ bool HasNavalBase(const CProvince* province)
 bool IsSeaTargetValid(const CNavalOrder& order)
 {
 	const CUnit* unit = order.GetUnit();
-	return unit != nullptr && !unit->IsInCombat() && IsSea(order.GetTargetProvince()) && order.IsTargetInRange();
+	return unit != nullptr && !unit->IsInCombat() && ProvinceLand::HasSeaTemplate(order.GetTargetProvince()) && order.IsTargetInRange();
 }
 
 // Idle: not in combat, not bombing, not retreating, not on the way home.
@@ -97,7 +93,7 @@ void SweepAround(CNavalOrder& order, int& index, bool notAtBase, bool checkRange
 		{
 			CProvince* neighbour = CProvince::FindById(target->GetTemplate()->GetAdjacency(index).province);
 			++index;
-			if (IsSea(neighbour) && (!checkRange || unit->IsInRange(neighbour->GetId(), order.GetOrderType())))
+			if (ProvinceLand::HasSeaTemplate(neighbour) && (!checkRange || unit->IsInRange(neighbour->GetId(), order.GetOrderType())))
 				order.SailTo(neighbour);
 		}
 		return;
@@ -444,7 +440,7 @@ bool CNavalInterceptOrder::HourlyUpdate()
 	else if (!unit->IsMoving())
 	{
 		// An enemy in port ends the pursuit.
-		if (!IsSea(where))
+		if (!ProvinceLand::HasSeaTemplate(where))
 			ReturnToBase();
 		else
 			SailTo(where);
@@ -615,7 +611,7 @@ bool CNavalSortieOrder::HourlyUpdate()
 		for (const SAdjacency& adjacency : location->GetTemplate()->GetAdjacencies())
 		{
 			CProvince* neighbour = CProvince::FindById(adjacency.province);
-			if (!IsSea(neighbour))
+			if (!ProvinceLand::HasSeaTemplate(neighbour))
 				continue;
 			CUnit* found = FindEnemyFleet(neighbour);
 			if (found != nullptr && (strongest == nullptr || strongest->GetStrength() < found->GetStrength()))
@@ -727,7 +723,7 @@ CString CConvoyEscortOrder::GetShortDescription() const
 bool CConvoyEscortOrder::IsTargetValid() const
 {
 	const CUnit* unit = GetUnit();
-	return m_pFirstEnd != nullptr && unit != nullptr && !unit->IsInCombat() && IsSea(GetTargetProvince());
+	return m_pFirstEnd != nullptr && unit != nullptr && !unit->IsInCombat() && ProvinceLand::HasSeaTemplate(GetTargetProvince());
 }
 
 void CConvoyEscortOrder::FindEscortStretch()
@@ -744,7 +740,7 @@ void CConvoyEscortOrder::FindEscortStretch()
 	for (int id : convoy->GetPath())
 	{
 		CProvince* province = CProvince::FindById(id);
-		if (IsSea(province) && map->GetNavalDistance(base->GetId(), id) < range)
+		if (ProvinceLand::HasSeaTemplate(province) && map->GetNavalDistance(base->GetId(), id) < range)
 		{
 			if (first == nullptr)
 				first = province;
@@ -911,7 +907,7 @@ bool CNavalInvasionOrder::IsTargetValid() const
 {
 	const CUnit* unit = GetUnit();
 	const CProvince* target = GetTargetProvince();
-	if (unit == nullptr || !unit->IsNavy() || unit->IsInCombat() || target == nullptr || IsSea(target) ||
+	if (unit == nullptr || !unit->IsNavy() || unit->IsInCombat() || target == nullptr || ProvinceLand::HasSeaTemplate(target) ||
 	    target->GetTemplate() == nullptr || !IsTargetInRange() || !CarriesUnits(*unit))
 		return false;
 	const CUnit* first = unit->AsNavy()->GetTransportedUnits().GetHeadData();
@@ -930,7 +926,7 @@ CProvince* CNavalInvasionOrder::ChooseLandingZone() const
 	for (const SAdjacency& adjacency : target->GetTemplate()->GetAdjacencies())
 	{
 		CProvince* zone = CProvince::FindById(adjacency.province);
-		if (!IsSea(zone) || !unit->CanEnterProvince(zone))
+		if (!ProvinceLand::HasSeaTemplate(zone) || !unit->CanEnterProvince(zone))
 			continue;
 		const CFixedPoint distance = map->GetNavalDistance(target->GetId(), zone->GetId());
 		if (best == nullptr || distance < bestDistance)
@@ -1005,7 +1001,7 @@ bool CNavalInvasionOrder::Land()
 		if (adjacency.type == ADJACENCY_IMPASSABLE)
 			continue;
 		CProvince* coast = CProvince::FindById(adjacency.province);
-		if (coast == nullptr || coast->GetTemplate() == nullptr || !coast->GetTemplate()->IsLand() ||
+		if (!ProvinceLand::HasLandTemplate(coast) ||
 		    coast->GetOwnerArea() == nullptr || !country->IsEnemy(coast->GetController()) ||
 		    !coast->GetTemplate()->IsAdjacentTo(zone->GetId()) || coast->GetUnits().GetTotalRegimentsWhere(owner) != 0)
 			continue;

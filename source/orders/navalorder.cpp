@@ -7,6 +7,7 @@
 #include "files/keywordtext.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "map/provinceland.h"
 #include "units/unitenvironment.h"
 #include "log/logstream.h"
 #include "map/map.h"
@@ -23,11 +24,6 @@
 
 namespace
 {
-bool NavalOrderIsSea(const CProvince* province)
-{
-	return province != nullptr && province->GetTemplate() != nullptr && !province->GetTemplate()->IsLand();
-}
-
 bool NavalOrderHasNavalBase(const CProvince& province)
 {
 	return province.GetNavalBaseLevel() > 0;
@@ -187,7 +183,7 @@ bool CNavalOrder::NeedsRepair() const
 void CNavalOrder::GoToNearestPort()
 {
 	CUnit* unit = GetUnit();
-	if (unit->IsInCombat() || unit->IsMoving() || !NavalOrderIsSea(unit->GetLocationProvince()))
+	if (unit->IsInCombat() || unit->IsMoving() || !ProvinceLand::HasSeaTemplate(unit->GetLocationProvince()))
 		return;
 	if (CProvince* port = FindNearestPort(*unit))
 		SailTo(port);
@@ -216,7 +212,7 @@ CUnit* CNavalOrder::FindEnemyFleet(CProvince* province) const
 {
 	const CUnit* unit = GetUnit();
 	const CCountry* country = NavalOrderCountryOf(unit->GetOwner());
-	if (country == nullptr || !NavalOrderIsSea(province) || province->GetUnits().IsEmpty())
+	if (country == nullptr || !ProvinceLand::HasSeaTemplate(province) || province->GetUnits().IsEmpty())
 		return nullptr;
 	// The own combat value only once an enemy is there (an interception asks every hour
 	// about its zone and each neighbour, mostly empty).

@@ -12,6 +12,7 @@
 #include "map/pathfind.h"
 #include "map/province.h"
 #include "map/provincecontrol.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
@@ -117,7 +118,7 @@ void ForEachNeighbour(const CProvince& province, F&& visit)
 		if (adjacency.type == ADJACENCY_IMPASSABLE)
 			continue;
 		CProvince* next = ProvinceOf(adjacency.province);
-		if (next != nullptr && next->GetTemplate() != nullptr && next->GetTemplate()->IsLand())
+		if (ProvinceLand::HasLandTemplate(next))
 			visit(*next);
 	}
 }

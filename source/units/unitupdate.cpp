@@ -15,6 +15,7 @@
 #include "defs/definevalues.h"
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
+#include "map/provinceland.h"
 #include "units/unitenvironment.h"
 #include "map/port.h"
 #include "map/province.h"
@@ -43,11 +44,6 @@ using FixedValues::ONE;
 const CFixedPoint REBEL_CLEANUP_STRENGTH = CFixedPoint::FromRaw(100);
 // Bombing and air combat count as recent for this many hours after their last hour.
 constexpr int RECENT_COMBAT_HOURS = 2;
-
-bool UnitUpdateIsLand(const CProvince* province)
-{
-	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
-}
 
 
 CSession* GetGameSession()
@@ -786,7 +782,7 @@ void CUnit::SettleInPlace()
 void CUnit::RunHourRemovals(SFullHour& hour)
 {
 	// 17. A fleet in a port it may no longer use sails out, or goes when it cannot.
-	if (IsNavy() && m_Path.IsEmpty() && UnitUpdateIsLand(m_pLocation) && !IsProvinceAccessible(*m_pLocation) &&
+	if (IsNavy() && m_Path.IsEmpty() && ProvinceLand::HasLandTemplate(m_pLocation) && !IsProvinceAccessible(*m_pLocation) &&
 	    !m_pLocation->GetOwner().IsNull() && m_pLocation->GetPort() != nullptr && m_pLocation->GetNavalBase() != nullptr &&
 	    m_pLocation->GetNavalBase()->GetMax().GetRaw() > 0)
 	{

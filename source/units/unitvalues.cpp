@@ -17,6 +17,7 @@
 #include "files/keywords.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
+#include "map/provinceland.h"
 #include "map/provincetemplate.h"
 #include "technology/subunitdefinitions.h"
 #include "units/subunit.h"
@@ -650,7 +651,7 @@ void CUnit::RegainOrganisation()
 	if (army != nullptr && army->GetCarryingFleet() != nullptr)
 	{
 		const CProvince* sea = army->GetCarryingFleet()->GetLocationProvince();
-		if (sea != nullptr && sea->GetTemplate() != nullptr && !sea->GetTemplate()->IsLand())
+		if (ProvinceLand::HasSeaTemplate(sea))
 			return;
 	}
 	const CFixedPoint rate = GetOrganisationRegainRate();
@@ -678,7 +679,7 @@ void CUnit::RegainOrganisation()
 int32_t CUnit::GetRegainInfrastructureRaw() const
 {
 	const CProvince* location = GetLocationProvince();
-	if (location != nullptr && location->GetTemplate() != nullptr && location->GetTemplate()->IsLand())
+	if (ProvinceLand::HasLandTemplate(location))
 		return location->GetInfrastructure().GetRaw();
 	return -1;
 }
