@@ -84,6 +84,7 @@ HRESULT CNullBackend::MakeSurface(const SPresentParameters& parameters, uint32_t
 	m_Width = width;
 	m_Height = height;
 	m_Framebuffer.assign(size_t(width) * height, 0);
+	m_ClearPending = false;
 	return D3D_OK;
 }
 
@@ -132,10 +133,25 @@ void CNullBackend::Clear(uint32_t flags, D3DCOLOR color, float, uint32_t, const 
 	const uint32_t height = textureTarget ? target->GetDesc().height : m_Height;
 	area.right = std::min(area.right, static_cast<int32_t>(width));
 	area.bottom = std::min(area.bottom, static_cast<int32_t>(height));
+	if (!textureTarget)
+	{
+		// The whole back buffer: only its colour is kept until the pixels are read.
+		if (rectCount == 0 && area.left <= 0 && area.top <= 0 && area.right >= static_cast<int32_t>(width) &&
+		    area.bottom >= static_cast<int32_t>(height) && pixels.size() == size_t(width) * height)
+		{
+			m_ClearPending = true;
+			m_PendingColor = color;
+			return;
+		}
+		FillPendingClear();
+	}
 	auto fill = [&](const SRect& rect) {
+		const int32_t left = std::max(0, rect.left);
+		if (left >= rect.right)
+			return;
 		for (int32_t y = std::max(0, rect.top); y < rect.bottom; ++y)
-			for (int32_t x = std::max(0, rect.left); x < rect.right; ++x)
-				pixels[size_t(y) * width + size_t(x)] = color;
+			std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(size_t(y) * width + size_t(left)),
+			            rect.right - left, color);
 	};
 	if (rectCount == 0)
 	{
@@ -204,15 +220,27 @@ HRESULT CNullBackend::Present()
 	return D3D_OK;
 }
 
+void CNullBackend::FillPendingClear() const
+{
+	if (!m_ClearPending)
+		return;
+	m_ClearPending = false;
+	std::fill(m_Framebuffer.begin(), m_Framebuffer.end(), m_PendingColor);
+}
+
 void CNullBackend::ReadBackBuffer(std::vector<uint32_t>& pixels)
 {
+	FillPendingClear();
 	pixels = m_Framebuffer;
 }
 
 void CNullBackend::WriteBackBuffer(const std::vector<uint32_t>& pixels)
 {
 	if (pixels.size() == m_Framebuffer.size())
+	{
+		m_ClearPending = false;
 		m_Framebuffer = pixels;
+	}
 }
 
 void CNullBackend::ReadRenderTarget(CTexture& texture, uint32_t level, std::vector<uint32_t>& pixels)

@@ -1,7 +1,9 @@
 #pragma once
 // The null back end of the graphics device: no display, no GPU. It keeps a CPU
 // framebuffer that clears fill (honouring viewport and scissor; a render-target
-// texture's clears fill that texture's own pixels), records every draw in a log (with
+// texture's clears fill that texture's own pixels; a clear of the whole back buffer is
+// kept as its colour and filled in only when the pixels are read or partly cleared, as
+// nothing draws pixels here and every frame clears it whole), records every draw in a log (with
 // the stage-0 texture, the target drawn into and the vertex bytes) and every clear,
 // reads effect files without compiling them, and answers the adapter questions from a
 // capability profile that tests can replace (adapters, modes, multisample levels,
@@ -143,19 +145,28 @@ public:
 		m_DrawLog.clear();
 		m_ClearLog.clear();
 	}
-	const std::vector<uint32_t>& GetFramebuffer() const { return m_Framebuffer; }
+	const std::vector<uint32_t>& GetFramebuffer() const
+	{
+		FillPendingClear();
+		return m_Framebuffer;
+	}
 	uint32_t GetWidth() const { return m_Width; }
 	uint32_t GetHeight() const { return m_Height; }
 	uint32_t GetPresentCount() const { return m_Presents; }
 
 private:
 	HRESULT MakeSurface(const SPresentParameters& parameters, uint32_t& width, uint32_t& height);
+	// Fills the back buffer with the colour of a whole clear not yet filled in.
+	void FillPendingClear() const;
 
 	SDL_Window* m_pWindow;
 	SNullProfile m_Profile;
 	uint32_t m_Width = 0;
 	uint32_t m_Height = 0;
-	std::vector<uint32_t> m_Framebuffer;
+	mutable std::vector<uint32_t> m_Framebuffer;
+	// A clear of the whole back buffer whose colour is not yet in m_Framebuffer.
+	mutable bool m_ClearPending = false;
+	D3DCOLOR m_PendingColor = 0;
 	std::vector<SNullDraw> m_DrawLog;
 	std::vector<SNullClear> m_ClearLog;
 	bool m_LogDraws = false;

@@ -22,6 +22,8 @@
 #include "terrain/terrainscreen.h"
 #include "units/unit.h"
 
+#include <algorithm>
+
 namespace
 {
 // The figures turn this share of a half turn while idle.
@@ -66,6 +68,7 @@ CZorvAvatar* CUnitGraphics::MakeAvatar(CUnit& unit, const CString& typeName, int
 	                                            &m_pMap->GetGroup(2), nullptr, TURN_FACTOR);
 	CZorvAvatar* made = avatar.get();
 	SEntry& entry = m_Avatars[made];
+	++m_FigureChanges;
 	entry.order = m_Order.size();
 	m_Order.push_back(&entry);
 	entry.unit = &unit;
@@ -79,8 +82,10 @@ void CUnitGraphics::DeleteAvatar(CUnit&, CZorvAvatar* avatar)
 	const auto found = m_Avatars.find(avatar);
 	if (found == m_Avatars.end())
 		return;
+	++m_FigureChanges;
 	LeaveMarker(found->second);
 	LeaveCounterStack(found->second);
+	SetStood(found->second, 0);
 	avatar->Hide();
 	avatar->Detach();
 	SEntry* last = m_Order.back();
@@ -155,6 +160,10 @@ void CUnitGraphics::Clear()
 		m_Avatars.erase(first);
 	}
 	m_Order.clear();
+	m_StoodIn.clear();
+	m_ListSeen.clear();
+	++m_FigureChanges;
+	m_WalkedAll = false;
 	// The markers forget the map, which may go after this.
 	for (int province : m_MarkedProvinces)
 		if (CProvinceTemplate* where = TemplateOf(province))
@@ -290,7 +299,7 @@ void CUnitGraphics::PlaceAvatar(CUnit& unit, CZorvAvatar& avatar)
 	const auto found = m_Avatars.find(&avatar);
 	if (found == m_Avatars.end())
 		return;
-	found->second.province = unit.GetLocation();
+	SetStood(found->second, unit.GetLocation());
 	found->second.state = StateBitsOf(unit);
 	FollowMarker(found->second);
 	Restack(found->second.province);
@@ -343,7 +352,7 @@ void CUnitGraphics::Stand(SEntry& entry, int position, bool shown)
 	const CProvinceTemplate* where = province != nullptr ? province->GetTemplate() : nullptr;
 	CProvinceGraphics* record = m_pMap != nullptr && province != nullptr ? m_pMap->GetProvinceObject(province->GetId())
 	                                                                     : nullptr;
-	entry.province = province != nullptr ? province->GetId() : 0;
+	SetStood(entry, province != nullptr ? province->GetId() : 0);
 	entry.position = position;
 	entry.intel = unit.GetVisibilityLevel();
 	if (where == nullptr || record == nullptr || record->GetMapObject() == nullptr || !shown)
@@ -432,6 +441,98 @@ void CUnitGraphics::FillCounterStack(int provinceId, int count)
 		stack->Hide();
 }
 
+void CUnitGraphics::SetStood(SEntry& entry, int province)
+{
+	if (entry.province == province)
+		return;
+	if (entry.province > 0 && static_cast<size_t>(entry.province) < m_StoodIn.size())
+	{
+		std::vector<SEntry*>& before = m_StoodIn[static_cast<size_t>(entry.province)];
+		const auto at = std::find(before.begin(), before.end(), &entry);
+		if (at != before.end())
+		{
+			*at = before.back();
+			before.pop_back();
+		}
+	}
+	entry.province = province;
+	if (province <= 0)
+		return;
+	if (static_cast<size_t>(province) >= m_StoodIn.size())
+		m_StoodIn.resize(static_cast<size_t>(province) + 1);
+	m_StoodIn[static_cast<size_t>(province)].push_back(&entry);
+}
+
+bool CUnitGraphics::CanWalkInView(bool counterMode) const
+{
+	const CMapCamera* camera = m_pMap != nullptr ? m_pMap->GetCamera() : nullptr;
+	return m_WalkedAll && counterMode == m_LastCounterMode && camera != nullptr &&
+	       m_pMap->GetProvinceManager().IsViewCurrent(*camera);
+}
+
+void CUnitGraphics::CollectInView()
+{
+	m_WalkOrder.clear();
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr)
+		return;
+	for (int id : m_pMap->GetProvinceManager().GetInViewRecords())
+	{
+		// The figures that stood here (their unit may have left), and the units here now
+		// (they may have come).
+		if (static_cast<size_t>(id) < m_StoodIn.size())
+			for (const SEntry* entry : m_StoodIn[static_cast<size_t>(id)])
+				m_WalkOrder.push_back(entry->order);
+		const CProvince* province = state->GetProvince(id);
+		if (province == nullptr)
+			continue;
+		if (static_cast<size_t>(id) >= m_ListSeen.size())
+			m_ListSeen.resize(static_cast<size_t>(id) + 1);
+		SListSeen& seen = m_ListSeen[static_cast<size_t>(id)];
+		if (seen.known && seen.links == province->GetUnits().GetLinkChanges() && seen.figures == m_FigureChanges)
+			continue;
+		seen = SListSeen{province->GetUnits().GetLinkChanges(), m_FigureChanges, true};
+		for (const CUnit* unit : province->GetUnits())
+			if (const CZorvAvatar* avatar = unit != nullptr ? unit->GetAvatar() : nullptr)
+			{
+				const auto found = m_Avatars.find(avatar);
+				if (found != m_Avatars.end() && found->second.province != id)
+					m_WalkOrder.push_back(found->second.order);
+			}
+	}
+	std::sort(m_WalkOrder.begin(), m_WalkOrder.end());
+	m_WalkOrder.erase(std::unique(m_WalkOrder.begin(), m_WalkOrder.end()), m_WalkOrder.end());
+}
+
+void CUnitGraphics::WalkEntry(SEntry& entry, CUnit::SVisibilityWalk& walk, float elapsed, bool counterMode)
+{
+	CUnit& unit = *entry.unit;
+	unit.UpdateVisibility(walk);
+	unit.UpdateCounter(elapsed, counterMode, entry.position < 0 ? 0 : entry.position, unit.IsMoving());
+	const int province = unit.GetLocation();
+	if (province != entry.province)
+	{
+		m_Moved.push_back(entry.province);
+		m_Moved.push_back(province);
+		// The selected unit's mark goes with it.
+		unit.PlaceSelectionMark();
+	}
+	const int bits = StateBitsOf(unit);
+	if (bits != entry.state)
+	{
+		entry.state = bits;
+		m_Moved.push_back(province);
+	}
+	if (unit.GetVisibilityLevel() != entry.intel)
+	{
+		entry.intel = unit.GetVisibilityLevel();
+		m_Moved.push_back(province);
+		if (CProvinceTemplate* where = TemplateOf(province))
+			where->SetDisplayLevel(entry.intel);
+	}
+	FollowMarker(entry);
+}
+
 void CUnitGraphics::Update(float elapsed, bool counterMode)
 {
 	// Each counter takes the frame (its mode, its place, the unit's intel level). Units
@@ -440,34 +541,18 @@ void CUnitGraphics::Update(float elapsed, bool counterMode)
 	// stacks again.
 	m_Moved.clear();
 	CUnit::SVisibilityWalk walk;
-	for (size_t index = 0; index < m_Order.size(); ++index)
+	if (CanWalkInView(counterMode))
 	{
-		SEntry& entry = *m_Order[index];
-		CUnit& unit = *entry.unit;
-		unit.UpdateVisibility(walk);
-		unit.UpdateCounter(elapsed, counterMode, entry.position < 0 ? 0 : entry.position, unit.IsMoving());
-		const int province = unit.GetLocation();
-		if (province != entry.province)
-		{
-			m_Moved.push_back(entry.province);
-			m_Moved.push_back(province);
-			// The selected unit's mark goes with it.
-			unit.PlaceSelectionMark();
-		}
-		const int bits = StateBitsOf(unit);
-		if (bits != entry.state)
-		{
-			entry.state = bits;
-			m_Moved.push_back(province);
-		}
-		if (unit.GetVisibilityLevel() != entry.intel)
-		{
-			entry.intel = unit.GetVisibilityLevel();
-			m_Moved.push_back(province);
-			if (CProvinceTemplate* where = TemplateOf(province))
-				where->SetDisplayLevel(entry.intel);
-		}
-		FollowMarker(entry);
+		CollectInView();
+		for (size_t index : m_WalkOrder)
+			WalkEntry(*m_Order[index], walk, elapsed, counterMode);
+	}
+	else
+	{
+		for (size_t index = 0; index < m_Order.size(); ++index)
+			WalkEntry(*m_Order[index], walk, elapsed, counterMode);
+		m_WalkedAll = m_pMap != nullptr;
+		m_LastCounterMode = counterMode;
 	}
 	for (int province : m_Moved)
 		Restack(province);

@@ -24,7 +24,11 @@
 // its markers and removed from those of the province it left, a unit that started or
 // stopped moving, fighting or retreating is updated, a change of its intel level sets the
 // province's display level; the markers draw their shields on the map. A unit's markers
-// go with its figure. The walk allocates nothing after warm-up.
+// go with its figure. While the camera keeps the view the map last worked out, the walk
+// goes only through the figures of the units that stand in the provinces in view or
+// stood there at their last placing: what lies out of view is not drawn, and it catches
+// up when it comes into view (or at the next walk of all, when the view moves). The walk
+// allocates nothing after warm-up.
 //
 //     CUnitGraphics graphics(kyvGraphics);   // the units get it as their graphics owner
 //     graphics.SetMap(&map); graphics.RebuildAll();
@@ -56,7 +60,11 @@ public:
 	explicit CUnitGraphics(CGraphics* graphics) : m_pGraphics(graphics) {}
 	~CUnitGraphics() override;
 
-	void SetMap(CGraphicalMap* map) { m_pMap = map; }
+	void SetMap(CGraphicalMap* map)
+	{
+		m_pMap = map;
+		m_WalkedAll = false;
+	}
 	CGraphicalMap* GetMap() const { return m_pMap; }
 	// Every unit of every country whose graphics owner this is makes its figure anew.
 	void RebuildAll();
@@ -132,6 +140,15 @@ private:
 	// Adds the unit to the markers of its location, out of those it left, or updates its
 	// marker when its state changed.
 	void FollowMarker(SEntry& entry);
+	// The frame's work of one figure (its counter, its stack, its markers).
+	void WalkEntry(SEntry& entry, CUnit::SVisibilityWalk& walk, float elapsed, bool counterMode);
+	// Whether this frame may walk only the figures in view: the map's view is the one it
+	// worked out last, and a walk of all came after the map was set.
+	bool CanWalkInView(bool counterMode) const;
+	// Fills m_WalkOrder with the places in m_Order of the figures in view, in that order.
+	void CollectInView();
+	// Where the figure stands (entry.province), kept in m_StoodIn.
+	void SetStood(SEntry& entry, int province);
 	// Takes the unit out of the markers that hold it.
 	void LeaveMarker(SEntry& entry);
 	// The figures of the province's units in the order of its list, into m_Stack, with
@@ -164,6 +181,24 @@ private:
 	std::unordered_map<CProjectionObject*, CUnit*> m_Marks;
 	// The provinces whose stacks changed this frame (kept, so that a frame allocates nothing).
 	std::vector<int> m_Moved;
+	// Per province id, the figures standing there (their entry.province).
+	std::vector<std::vector<SEntry*>> m_StoodIn;
+	// The places in m_Order that a frame in view walks (kept likewise).
+	std::vector<size_t> m_WalkOrder;
+	// Per province id, its unit list's change count and the figures' count of makes and
+	// give-backs when its list was last looked through for units come from elsewhere: while
+	// both stay, none has come (one that came stands there from that frame on).
+	struct SListSeen
+	{
+		uint16_t links = 0;
+		uint64_t figures = 0;
+		bool known = false;
+	};
+	std::vector<SListSeen> m_ListSeen;
+	uint64_t m_FigureChanges = 0;
+	// A walk of all figures came after the map was set, and in which counter mode.
+	bool m_WalkedAll = false;
+	bool m_LastCounterMode = false;
 	// One province's stack while it is stacked or picked (kept likewise).
 	std::vector<SEntry*> m_Stack;
 	std::vector<CProvinceGraphics::SStackedCounter> m_Flags;

@@ -324,6 +324,18 @@ void CProvinceGraphics::AdvanceTexts(CMapMarkerHost& map)
 void CProvinceGraphics::Update(CMapMarkerHost& map, bool far)
 {
 	(void)far;
+	// The frames the walk left this record out of: out of view, with nothing to do but
+	// move the phase on.
+	if (m_pWalk != nullptr)
+	{
+		const uint64_t skipped = m_pWalk->frame - m_WalkedAt - 1;
+		if (m_pWalk->frame > m_WalkedAt + 1)
+		{
+			m_Phase = static_cast<int>((static_cast<uint64_t>(m_Phase) + skipped) % CHECK_CYCLE);
+			m_WasInView = false;
+		}
+		m_WalkedAt = m_pWalk->frame;
+	}
 	if (!m_QueuedTexts.empty() || !m_ActiveTexts.empty())
 		AdvanceTexts(map);
 	// 3.-4. The units' figures and counters are stacked by the playing screen's unit
@@ -636,6 +648,9 @@ CAnimatedMapText* CProvinceGraphics::ShowMapText(CMapMarkerHost& map, const CStr
 	text->Hide();
 	map.GetGroup(TEXT_GROUP).AddChild(text);
 	map.AttachToProvinceRecord(*this, text, true);
+	// The text moves on every frame, in view or not.
+	if (m_pWalk != nullptr)
+		m_pWalk->busy.push_back(this);
 	if (queued)
 		m_QueuedTexts.push_back(text);
 	else

@@ -42,6 +42,15 @@ class CProvince;
 class CProvinceCollisionObject;
 class CProvinceTemplate;
 class CTextBlock;
+class CProvinceGraphics;
+
+// The province manager's walk of its records over the frames: the frames walked, and the
+// records that asked to be walked on the next frame wherever they lie (a text shown).
+struct SProvinceRecordWalk
+{
+	uint64_t frame = 0;
+	std::vector<CProvinceGraphics*> busy;
+};
 
 class CProvinceGraphics
 {
@@ -90,7 +99,23 @@ public:
 	// building, depot and base markers of a province in view are checked for the map's
 	// viewer.
 	void Update(CMapMarkerHost& map, bool far);
-	int GetPhase() const { return m_Phase; }
+	int GetPhase() const
+	{
+		const uint64_t skipped = m_pWalk != nullptr ? m_pWalk->frame - m_WalkedAt : 0;
+		return skipped > 0 ? static_cast<int>((static_cast<uint64_t>(m_Phase) + skipped) % CHECK_CYCLE) : m_Phase;
+	}
+	// The manager's frame walk that this record joins (null: none): from then on the
+	// record may be left out of a frame in which its update would only move its phase on
+	// (out of view, no texts, no weather object; see TakesEveryFrame), and catches up on
+	// the frames it missed at its next update.
+	void JoinWalk(SProvinceRecordWalk* walk)
+	{
+		m_pWalk = walk;
+		m_WalkedAt = walk != nullptr ? walk->frame : 0;
+	}
+	// Whether the record's update has work on every frame wherever its province lies:
+	// rising texts move on, a weather object takes the clock.
+	bool TakesEveryFrame() const { return !m_QueuedTexts.empty() || !m_ActiveTexts.empty() || m_pWeatherObject; }
 
 	// The markers must be made again at the next check (a position moved): the capital
 	// and building markers are rebuilt then.
@@ -280,6 +305,9 @@ private:
 	CGraphicalObject* m_pSupplyDepotMarker = nullptr;
 	CCounterStack* m_pCounterStack = nullptr;
 	int m_Phase = 0;
+	// The walk joined and its frame count at this record's last update.
+	SProvinceRecordWalk* m_pWalk = nullptr;
+	uint64_t m_WalkedAt = 0;
 	bool m_Dirty = false;
 	// The map object was in view at the last update; the record was checked once.
 	bool m_WasInView = false;

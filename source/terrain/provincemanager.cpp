@@ -159,6 +159,9 @@ void CProvinceManager::ClearProvinceGraphics()
 		delete record;
 	m_ProvinceGraphics.clear();
 	m_ProvinceGraphics.push_back(nullptr);
+	m_RecordWalk.busy.clear();
+	m_InViewRecords.clear();
+	m_InViewKnown = false;
 }
 
 // --- world creation
@@ -419,6 +422,7 @@ void CProvinceManager::AddProvinceGraphics(CProvinceGraphics* record)
 {
 	if (const CProvinceTemplate* provinceTemplate = record->GetTemplate())
 		record->SetColor1(static_cast<uint32_t>(provinceTemplate->GetColor()));
+	record->JoinWalk(&m_RecordWalk);
 	m_ProvinceGraphics.push_back(record);
 }
 
@@ -529,12 +533,17 @@ void CProvinceManager::Update(CMapCamera& camera, CCameraView& view, bool force)
 		}
 		// The quads' provinces (their markers) are active while the quad is drawn; a quad
 		// gone from view near the ground gives its labels' slots back.
+		m_InViewRecords.clear();
 		for (size_t index = 0; index < m_Quads.size(); ++index)
 		{
 			SMapQuad& quad = *m_Quads[index];
 			for (CProvinceGraphics* record : quad.provinces)
 				if (CProvinceCollisionObject* object = record ? record->GetMapObject() : nullptr)
+				{
 					object->SetActive(quad.visible != 0);
+					if (quad.visible != 0 && record->GetTemplate() != nullptr)
+						m_InViewRecords.push_back(record->GetTemplate()->GetId());
+				}
 			if (quad.visible != m_QuadWasVisible[index] && near && !quad.visible)
 				for (auto& label : quad.labels)
 					if (label->slot >= 0)
@@ -553,6 +562,9 @@ void CProvinceManager::Update(CMapCamera& camera, CCameraView& view, bool force)
 			m_LandLeft = -std::numeric_limits<float>::max();
 			m_LandRight = std::numeric_limits<float>::max();
 		}
+		m_InViewKnown = true;
+		std::sort(m_InViewRecords.begin(), m_InViewRecords.end());
+		m_InViewRecords.erase(std::unique(m_InViewRecords.begin(), m_InViewRecords.end()), m_InViewRecords.end());
 		m_VisibleQuads.insert(m_VisibleQuads.end(), m_DrawnWithScratch.begin(), m_DrawnWithScratch.end());
 		std::sort(m_VisibleQuads.begin(), m_VisibleQuads.end());
 		m_VisibleQuads.erase(std::unique(m_VisibleQuads.begin(), m_VisibleQuads.end()), m_VisibleQuads.end());
@@ -577,11 +589,7 @@ void CProvinceManager::Update(CMapCamera& camera, CCameraView& view, bool force)
 	m_LastX = x;
 	m_LastZ = z;
 	m_LastZoom = zoom;
-	const bool far = m_pOptions->GetCounterDistance() < zoom;
-	if (m_pGraphicalMap)
-		for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
-			if (CProvinceGraphics* record = m_ProvinceGraphics[id])
-				record->Update(*m_pGraphicalMap, far);
+	UpdateRecords();
 	if (recompute || force)
 	{
 		if (m_pGraphicalMap)
@@ -596,6 +604,56 @@ void CProvinceManager::Update(CMapCamera& camera, CCameraView& view, bool force)
 			PlaceObjectForCamera(cameraPosition, record->GetMapObject(), mapWidth, PLACEMENT_WINDOW, fogged ? 1 : -1);
 		}
 	}
+}
+
+bool CProvinceManager::IsViewCurrent(const CMapCamera& camera) const
+{
+	const std::pair<float, float> position = camera.GetPosition();
+	return m_InViewKnown && position.first == m_LastX && position.second == m_LastZ && camera.GetZoom() == m_LastZoom;
+}
+
+void CProvinceManager::UpdateRecords()
+{
+	if (!m_pGraphicalMap)
+		return;
+	const bool far = m_pOptions->GetCounterDistance() < m_LastZoom;
+	++m_RecordWalk.frame;
+	// While the map shows weather every record follows its province's weather.
+	if (m_pGraphicalMap->GetShowWeather())
+	{
+		m_RecordWalk.busy.clear();
+		for (size_t id = 1; id < m_ProvinceGraphics.size(); ++id)
+			if (CProvinceGraphics* record = m_ProvinceGraphics[id])
+			{
+				record->Update(*m_pGraphicalMap, far);
+				if (record->TakesEveryFrame())
+					m_RecordWalk.busy.push_back(record);
+			}
+		return;
+	}
+	// Else the records whose map object can be in view, and those that take every frame,
+	// in id order (the order the markers are made and drawn in). A record out of view
+	// with nothing to do only moves its phase on: it catches up at its next update. One
+	// whose province lost its owner keeps its markers, which do not show out of view,
+	// until it is in view again, where its update takes them away before the draw.
+	m_WalkedRecords.assign(m_InViewRecords.begin(), m_InViewRecords.end());
+	for (const CProvinceGraphics* record : m_RecordWalk.busy)
+		if (record->GetTemplate() != nullptr)
+			m_WalkedRecords.push_back(record->GetTemplate()->GetId());
+	if (!m_RecordWalk.busy.empty())
+	{
+		std::sort(m_WalkedRecords.begin(), m_WalkedRecords.end());
+		m_WalkedRecords.erase(std::unique(m_WalkedRecords.begin(), m_WalkedRecords.end()), m_WalkedRecords.end());
+	}
+	m_RecordWalk.busy.clear();
+	for (int id : m_WalkedRecords)
+		if (id > 0 && static_cast<size_t>(id) < m_ProvinceGraphics.size())
+			if (CProvinceGraphics* record = m_ProvinceGraphics[static_cast<size_t>(id)])
+			{
+				record->Update(*m_pGraphicalMap, far);
+				if (record->TakesEveryFrame())
+					m_RecordWalk.busy.push_back(record);
+			}
 }
 
 // --- device loss and reset

@@ -34,6 +34,7 @@
 #include "graphics/graphics.h"
 #include "graphics/mathtypes.h"
 #include "terrain/mapquad.h"
+#include "terrain/provincegraphics.h"
 #include "terrain/terrainbatch.h"
 
 #include <array>
@@ -456,6 +457,11 @@ public:
 	const std::vector<uint8_t>& GetTreeTemplate() const { return m_TreeTemplate; }
 	// How often the visible quads were worked out (tests: a still camera recomputes nothing).
 	int GetVisibilityRecomputeCount() const { return m_VisibilityRecomputes; }
+	// The ids of the provinces whose records lie in the quads in view, in id order, as the
+	// view was last worked out; whether that view is the camera's now (the next update
+	// keeps it).
+	const std::vector<int>& GetInViewRecords() const { return m_InViewRecords; }
+	bool IsViewCurrent(const CMapCamera& camera) const;
 	const std::vector<std::vector<std::pair<int, int>>>& GetCornerLists() const { return m_CornerLists; }
 	CLight* GetMapLight() const { return m_pMapLight; }
 	bool GetShowAtOnce() const { return m_ShowAtOnce; }
@@ -577,6 +583,16 @@ private:
 	std::unique_ptr<CRiverManager> m_pRiverManager;
 	std::unique_ptr<CBeachManager> m_pBeachManager;
 	std::vector<CProvinceGraphics*> m_ProvinceGraphics;
+	// The frame's walk of the records: the ids of the provinces of the quads in view (set
+	// when the view is worked out again, in id order), and the ids walked this frame
+	// (those, and the records that take every frame). The others only move their phase on,
+	// which they catch up on when next walked.
+	SProvinceRecordWalk m_RecordWalk;
+	std::vector<int> m_InViewRecords;
+	bool m_InViewKnown = false;
+	std::vector<int> m_WalkedRecords;
+	// Walks the records of the frame.
+	void UpdateRecords();
 	// PlaceObjectForCamera's walk of an object's children, kept between calls.
 	struct SPlaceEntry
 	{

@@ -177,6 +177,16 @@ TEST_F(GfxDeviceNull, ClearsFillTheViewportAndTheScissorRectangleOnly)
 	EXPECT_EQ(at(110, 69), 0xFFFF0000u);
 	EXPECT_EQ(at(55, 30), 0xFF0000FFu);
 	EXPECT_EQ(at(55, 70), 0xFFFF0000u);
+	// A clear of the whole buffer after them leaves nothing of them, read either way.
+	m_pGraphics->BeginScene(false);
+	device->SetRenderState(D3DRS_SCISSORTESTENABLE, 0);
+	device->SetViewport(SViewport{0, 0, 1024, 768, 0.0f, 1.0f});
+	device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF101010u, 1.0f, 0);
+	m_pGraphics->EndScene();
+	std::vector<uint32_t> read;
+	Backend().ReadBackBuffer(read);
+	EXPECT_EQ(std::count(read.begin(), read.end(), 0xFF101010u), 1024 * 768);
+	EXPECT_EQ(at(55, 30), 0xFF101010u);
 	// Depth without a depth buffer, or rectangles without their count, are refused.
 	EXPECT_EQ(device->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
 }

@@ -526,6 +526,62 @@ TEST_F(MapInputCounters, EachFrameTheCounterTakesTheMapsModeAndTheUnitsIntelLeve
 	EXPECT_NE(own->GetCounterLabel(), "???");
 }
 
+// While the camera stays the frame walks only the figures in view (on the sample world
+// every province is). A unit that moves to another province in view is drawn there at
+// once and the one under it comes up; a figure made again while the game is paused shows
+// on top of its province.
+TEST_F(MapInputCounters, WhileTheViewStaysAMovedUnitAndAFigureMadeWhilePausedShowWhereTheyStand)
+{
+	const CGraphicalMap& map = *Screen().GetUnitGraphics().GetMap();
+	// Where the figure's far counter stands against its province's unit point (x, z).
+	const auto offsetOf = [&](const CUnit* unit, int province) {
+		const CProvinceCollisionObject* object = map.GetProvinceObject(province)->GetMapObject();
+		const std::pair<int, int> origin = object->GetMapPosition();
+		const SPixel point = CProvince::FindById(province)->GetTemplate()->GetUnitPosition();
+		const CVector3 centre = CentreOf(unit);
+		return std::pair<float, float>{
+		    centre.x - (object->GetMatrix().m[3][0] + static_cast<float>(point.x - origin.first)),
+		    centre.z - (object->GetMatrix().m[3][2] + static_cast<float>(point.y - origin.second))};
+	};
+	const std::vector<CUnit*> units = Figures(CORPS_PROVINCE);
+	CUnit* mover = units[0];
+	ASSERT_TRUE(Shown(mover));
+	const std::pair<float, float> standing = offsetOf(mover, CORPS_PROVINCE);
+	// An empty land neighbour in view.
+	const CProvinceTemplate& corps = *CProvince::FindById(CORPS_PROVINCE)->GetTemplate();
+	int empty = 0;
+	for (int i = 0; i < corps.GetAdjacencyCount() && empty == 0; ++i)
+	{
+		const int id = corps.GetAdjacency(i).province;
+		const CProvince* next = CProvince::FindById(id);
+		if (next != nullptr && next->GetTemplate()->IsLand() && next->GetUnits().IsEmpty() &&
+		    map.GetProvinceObject(id)->GetMapObject()->IsShownAndActive())
+			empty = id;
+	}
+	ASSERT_NE(empty, 0);
+	mover->SetLocation(CProvince::FindById(empty));
+	m_pFixture->RunFrames(1);
+	EXPECT_TRUE(Shown(mover));
+	const std::pair<float, float> moved = offsetOf(mover, empty);
+	EXPECT_NEAR(moved.first, standing.first, 0.01f);
+	EXPECT_NEAR(moved.second, standing.second, 0.01f);
+	EXPECT_TRUE(Shown(units[1]));
+	mover->SetLocation(CProvince::FindById(CORPS_PROVINCE));
+	m_pFixture->RunFrames(1);
+
+	// Given back and made again, paused: it stands on top of its province again.
+	CUnit* top = Figures(CORPS_PROVINCE)[0];
+	top->DeleteAvatar();
+	m_pFixture->RunFrames(1);
+	top->CreateAvatar();
+	ASSERT_NE(top->GetAvatar(), nullptr);
+	m_pFixture->RunFrames(1);
+	EXPECT_TRUE(Shown(top));
+	const std::pair<float, float> made = offsetOf(top, CORPS_PROVINCE);
+	EXPECT_NEAR(made.first, standing.first, 0.01f);
+	EXPECT_NEAR(made.second, standing.second, 0.01f);
+}
+
 // A figure given back out of the middle of the made ones: every other figure still takes
 // each frame's counter mode, and the one given back is no longer walked.
 TEST_F(MapInputCounters, AfterAFigureIsGivenBackEveryOtherFigureStillTakesTheFrame)

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -442,6 +443,44 @@ TEST_F(ProvinceMarkers, MapTextsPlayQueuedOneAfterTheOtherAndGoWhenFinished)
 	idler.ShowMapText(0, "No province");
 	ASSERT_EQ(land->GetQueuedTexts().size(), 1u);
 	EXPECT_EQ(land->GetQueuedTexts().front()->GetTextBlock().GetText(), CString("Battle of Berlin"));
+}
+
+// The frame walks only the records in view and those with texts; the others keep their
+// place in the cycle all the same, and a text over a province out of view rises and goes.
+TEST_F(ProvinceMarkers, RecordsOutOfViewKeepTheirPhaseAndTheirTextsRise)
+{
+	const SPixel capital = m_Germany.GetCountry()->GetActingCapitalLocation()->GetTemplate()->GetUnitPosition();
+	m_pCamera->SetZoom(60.0f);
+	m_pCamera->CenterOn(static_cast<float>(capital.x), static_cast<float>(capital.y));
+	Frames(2);
+	const std::vector<int>& inView = m_pMap->GetProvinceManager().GetInViewRecords();
+	ASSERT_FALSE(inView.empty());
+	CProvinceGraphics* away = Find([&](const CProvince& p) {
+		return !std::binary_search(inView.begin(), inView.end(), p.GetId()) && p.GetTemplate()->IsLand();
+	});
+	ASSERT_NE(away, nullptr);
+	ASSERT_FALSE(away->GetMapObject()->IsShownAndActive());
+	const std::vector<CProvinceGraphics*>& records = Records();
+	for (const int frames : {1, 7, CProvinceGraphics::CHECK_CYCLE + 3})
+	{
+		SCOPED_TRACE(frames);
+		Frames(frames);
+		for (size_t id = 1; id + 1 < records.size(); ++id)
+			ASSERT_EQ((records[id]->GetPhase() + 1) % CProvinceGraphics::CHECK_CYCLE,
+			          records[id + 1]->GetPhase() % CProvinceGraphics::CHECK_CYCLE)
+			    << id;
+	}
+	const CTextBlock block(CString(), 0, 0, 100, 20, CString("Far away"), CColor(), 0);
+	CAnimatedMapText* text = m_pMap->ShowMapText(*away, "MessageMapText", block, true);
+	ASSERT_NE(text, nullptr);
+	int frames = 0;
+	while ((!away->GetQueuedTexts().empty() || !away->GetActiveTexts().empty()) && frames < 20000)
+	{
+		Frames(1);
+		++frames;
+	}
+	EXPECT_LT(frames, 20000);
+	EXPECT_TRUE(m_pMap->GetGroup(CProvinceGraphics::TEXT_GROUP).GetChildren().empty());
 }
 
 // The records' phases are spread over the cycle by construction order, so that a fifteenth
