@@ -38,7 +38,10 @@ public:
 		// The unwinder loads what it needs at its first use; do that before recording.
 		void* warm[4];
 		backtrace(warm, 4);
-		Table();
+		// Each recording starts empty (a run of several benchmarks records each alone).
+		for (SStack& stack : Table())
+			stack = SStack{};
+		Overflow() = 0;
 		SetThreadAllocationHook(&Record);
 	}
 

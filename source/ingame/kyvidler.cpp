@@ -88,7 +88,13 @@ CIdlerDialogHooks g_DialogHooks;
 [[maybe_unused]] const bool g_DialogHooksInstalled = (SetDialogScreenHooks(&g_DialogHooks), true);
 }  // namespace
 
-CKyvIdler::CKyvIdler(CKyvGui* gui) : m_pGui(gui) {}
+CKyvIdler::CKyvIdler(CKyvGui* gui) : m_pGui(gui)
+{
+	// Room for a full queue with the refresh of everything in front of it twice over, and
+	// for the history with the message that is about to push its oldest out.
+	m_RefreshQueue.reserve(2 * (REFRESH_QUEUE_LIMIT + 1));
+	m_MessageLog.reserve(MESSAGE_LOG_LIMIT + 1);
+}
 
 CKyvIdler::~CKyvIdler()
 {
@@ -371,7 +377,7 @@ void CKyvIdler::InvalidateViews(int mask, int id)
 {
 	m_DirtyFlags |= mask;
 	if (id == -1)
-		m_RefreshQueue.push_front(-1);
+		m_RefreshQueue.insert(m_RefreshQueue.begin(), -1);
 	else if (id > 0)
 	{
 		if (static_cast<int>(m_RefreshQueue.size()) < REFRESH_QUEUE_LIMIT)
@@ -442,10 +448,12 @@ void CKyvIdler::AddMessageToLog(CMessage* message)
 		return;
 	m_MessageLog.emplace_back(message);
 	// The oldest goes back to the handler, to serve for a new message.
-	while (static_cast<int>(m_MessageLog.size()) > MESSAGE_LOG_LIMIT)
+	if (static_cast<int>(m_MessageLog.size()) > MESSAGE_LOG_LIMIT)
 	{
-		GetMessageHandler()->GiveBack(std::move(m_MessageLog.front()));
-		m_MessageLog.pop_front();
+		const auto excess = m_MessageLog.size() - static_cast<size_t>(MESSAGE_LOG_LIMIT);
+		for (size_t index = 0; index < excess; ++index)
+			GetMessageHandler()->GiveBack(std::move(m_MessageLog[index]));
+		m_MessageLog.erase(m_MessageLog.begin(), m_MessageLog.begin() + static_cast<std::ptrdiff_t>(excess));
 	}
 }
 

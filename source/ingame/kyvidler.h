@@ -166,7 +166,7 @@ public:
 	// to the front; other ids only set the mask.
 	void InvalidateViews(int mask, int id);
 	int GetDirtyFlags() const { return m_DirtyFlags; }
-	const std::deque<int>& GetRefreshQueue() const { return m_RefreshQueue; }
+	const std::vector<int>& GetRefreshQueue() const { return m_RefreshQueue; }
 	// The map refresh takes both: the flags are cleared and the queue emptied.
 	void ClearDirtyFlags()
 	{
@@ -385,7 +385,7 @@ public:
 
 	// Takes ownership of the message; keeps the newest MESSAGE_LOG_LIMIT.
 	virtual void AddMessageToLog(CMessage* message);
-	const std::deque<std::unique_ptr<CMessage>>& GetMessageLog() const { return m_MessageLog; }
+	const std::vector<std::unique_ptr<CMessage>>& GetMessageLog() const { return m_MessageLog; }
 
 	void SetGamePaused(bool paused) { m_Pause.SetPaused(paused); }
 	virtual void Resume() { m_Pause.Resume(); }
@@ -479,7 +479,9 @@ private:
 	CString m_ShownTooltipText;
 	int m_TooltipMaxWidth = 0;
 	int m_DirtyFlags = 0;
-	std::deque<int> m_RefreshQueue;
+	// Lists in room taken once, oldest first (a deque took and freed blocks as entries came
+	// and went, in the middle of a game): the ids to refresh and the message history.
+	std::vector<int> m_RefreshQueue;
 	std::vector<SUpdateableNode> m_Updateables;
 	bool m_Updating = false;
 	COOBBrowser* m_pOOBBrowser = nullptr;
@@ -487,7 +489,7 @@ private:
 	bool m_GameStarted = false;
 	std::vector<SRequest> m_Requests;
 	std::vector<int> m_ShownEvents;
-	std::deque<std::unique_ptr<CMessage>> m_MessageLog;
+	std::vector<std::unique_ptr<CMessage>> m_MessageLog;
 	CSession* m_pSession = nullptr;
 	bool m_Multiplayer = false;
 	CPauseState m_Pause;

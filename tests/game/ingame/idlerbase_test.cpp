@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <vector>
 
 namespace
@@ -59,7 +58,7 @@ TEST(IdlerBase, InvalidateViewsSetsTheMaskAndQueuesIds)
 		int queued;  // ids queued before
 		int mask;
 		int id;
-		std::deque<int> front;  // the first entries of the queue after
+		std::vector<int> front;  // the first entries of the queue after
 		size_t size;
 	};
 	const SCase cases[] = {

@@ -58,7 +58,7 @@ TEST(InGameEntry, ANewGameLogsEveryStepInOrderAndEndsFrozenWithEverythingToRefre
 	EXPECT_TRUE(screen.IsGameTimeFrozen());
 	EXPECT_FALSE(screen.HasGameTimeStarted());
 	EXPECT_EQ(screen.GetDirtyFlags(), 0xb);
-	EXPECT_EQ(screen.GetRefreshQueue(), std::deque<int>{-1});
+	EXPECT_EQ(screen.GetRefreshQueue(), std::vector<int>{-1});
 	EXPECT_EQ(GetCurrentGameState()->GetIdler(), &screen);
 }
 

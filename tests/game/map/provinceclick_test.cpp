@@ -17,7 +17,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <deque>
 #include <vector>
 
 namespace
@@ -96,7 +95,7 @@ TEST_F(ProvinceClick, TheScreenSelectsLandClearsForSeaAndRefreshesTheProvince)
 	EXPECT_EQ(screen.calls, (std::vector<std::string>{"select " + landId, "clear"}));
 	// Both clicked provinces are queued for the refresh of the selection's views.
 	EXPECT_EQ(screen.GetDirtyFlags(), CKyvIdler::REFRESH_PROVINCE_SELECTION);
-	EXPECT_EQ(screen.GetRefreshQueue(), (std::deque<int>{land->GetId(), sea->GetId()}));
+	EXPECT_EQ(screen.GetRefreshQueue(), (std::vector<int>{land->GetId(), sea->GetId()}));
 	EXPECT_EQ(m_pSound->plays, (std::vector<int>{m_Click, m_Click}));
 }
 
