@@ -51,27 +51,54 @@ int64_t ArmyStrengthBelow(const CUnit& unit)
 
 // The row ----------------------------------------------------------------------------
 
-CChildUnitEntry::CChildUnitEntry(CUnitViewHost* host, CUnit* unit)
-    : CUnitViewBaseEntry(host, CString(ROW_TYPE)), m_Unit(unit)
+CUnitRowEntry::CUnitRowEntry(CUnitViewHost* host, const char* rowType, CUnit* unit)
+    : CUnitViewBaseEntry(host, CString(rowType)), m_Unit(unit)
 {
 	TWindow* row = GetRowWindow();
 	if (row == nullptr || unit == nullptr)
 		return;
-	Refresh();
 	if (CIcon* counter = row->GetIcon(CString("counter_type")))
 		counter->SetSpriteType(CString("GFX_counter_") + unit->GetVisibleTypeName());
 	SetRowFrame(row, "counter_size", unit->GetEchelonSymbolIndex() + 1);
 	if (TButton* select = row->GetButton(CString("select")))
 		select->Attach(&m_SelectGlue);
-	if (unit->HasSubUnits() && unit->GetHeadData() != nullptr && unit->GetHeadData()->IsPride())
-		SetRowFrame(row, "unit_pride_star", 2);  // the star's third frame
 }
 
-CChildUnitEntry::~CChildUnitEntry()
+CUnitRowEntry::~CUnitRowEntry()
 {
 	if (TWindow* row = GetLiveRowWindow())
 		if (TButton* select = row->GetButton(CString("select")))
 			select->Detach(&m_SelectGlue);
+}
+
+void CUnitRowEntry::Select()
+{
+	if (GetHost() != nullptr)
+		SelectUnitAlone(*GetHost(), m_Unit);
+}
+
+void CUnitRowEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
+{
+	if (const CUnit* unit = m_Unit.Resolve())
+		FillUnitTooltip(*unit, tooltip, gadget);
+}
+
+void CUnitRowEntry::RefreshOrderAndBars(TWindow* row, const CUnit& unit)
+{
+	SetRowText(row, "order", unit.GetOrderInfoText());
+	SetRowText(row, "objective", unit.GetPlanObjectiveText());
+	SetRowFrame(row, "org_bar", CUnitView::GetOrganisationBarFrame(unit));
+	SetRowFrame(row, "str_bar", CUnitView::GetBarFrame(unit.GetStrength().GetRaw(), unit.GetMaxStrength().GetRaw()));
+}
+
+CChildUnitEntry::CChildUnitEntry(CUnitViewHost* host, CUnit* unit) : CUnitRowEntry(host, ROW_TYPE, unit)
+{
+	TWindow* row = GetRowWindow();
+	if (row == nullptr || unit == nullptr)
+		return;
+	Refresh();
+	if (unit->HasSubUnits() && unit->GetHeadData() != nullptr && unit->GetHeadData()->IsPride())
+		SetRowFrame(row, "unit_pride_star", 2);  // the star's third frame
 }
 
 void CChildUnitEntry::Refresh()
@@ -90,17 +117,8 @@ void CChildUnitEntry::Refresh()
 		SetFittedRowText(row, "name", name);
 		m_ShownName = name;
 	}
-	SetRowText(row, "order", unit->GetOrderInfoText());
-	SetRowText(row, "objective", unit->GetPlanObjectiveText());
-	SetRowFrame(row, "org_bar", CUnitView::GetOrganisationBarFrame(*unit));
 	SetRowText(row, "str", unit->IsArmy() ? FormatAbbreviatedNumber(unit->GetStrength()) : CString());
-	SetRowFrame(row, "str_bar", CUnitView::GetBarFrame(unit->GetStrength().GetRaw(), unit->GetMaxStrength().GetRaw()));
-}
-
-void CChildUnitEntry::Select()
-{
-	if (GetHost() != nullptr)
-		SelectUnitAlone(*GetHost(), m_Unit);
+	RefreshOrderAndBars(row, *unit);
 }
 
 void CChildUnitEntry::OnSelectPressed()
@@ -109,13 +127,7 @@ void CChildUnitEntry::OnSelectPressed()
 		GetHost()->GetOOBBrowser().SetCurrentUnit(m_Unit.Resolve());
 }
 
-void CChildUnitEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
-{
-	if (const CUnit* unit = m_Unit.Resolve())
-		FillUnitTooltip(*unit, tooltip, gadget);
-}
-
-void CChildUnitEntry::FillUnitTooltip(const CUnit& unitRef, STooltip& tooltip, const CGuiObject* gadget)
+void CUnitRowEntry::FillUnitTooltip(const CUnit& unitRef, STooltip& tooltip, const CGuiObject* gadget)
 {
 	const CUnit* unit = &unitRef;
 	if (gadget == nullptr)

@@ -14,13 +14,48 @@
 // pride star of a fleet led by the pride of the fleet; its "select" makes that unit the
 // only selected one in the next frame. It keeps the unit by id: one gone keeps its last
 // texts, does nothing and has no tooltip.
+//
+// CUnitRowEntry is what it shares with the rows of carried units (loadedunitentry.h): the
+// counter icons, "select", the unit tooltips of the row's gadgets, the order, objective
+// and bars, and the unit kept by id.
 
 #include "gui/observers.h"
 #include "militaryviews/unitpanelentry.h"
 
 class CGuiListbox;
 
-class CChildUnitEntry : public CUnitViewBaseEntry
+class CUnitRowEntry : public CUnitViewBaseEntry
+{
+public:
+	// The row window of the type for the unit, with its counter icons set and "select" bound.
+	CUnitRowEntry(CUnitViewHost* host, const char* rowType, CUnit* unit);
+	~CUnitRowEntry() override;
+
+	// The unit alone is selected in the next frame.
+	void Select() override;
+	void GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const override;
+	bool OwnsGuiObject(const CGuiObject* gadget) const override { return Contains(gadget); }
+	const SUnitReference& GetReference() const { return m_Unit; }
+	// The tooltip of a row's gadget for the unit.
+	static void FillUnitTooltip(const CUnit& unit, STooltip& tooltip, const CGuiObject* gadget);
+
+protected:
+	// The current order, the objective and the organisation and strength bars.
+	static void RefreshOrderAndBars(TWindow* row, const CUnit& unit);
+	// The left button down on "select" (nothing here).
+	virtual void OnSelectPressed() {}
+
+	mutable SUnitReference m_Unit;
+
+private:
+	void OnSelectClicked() { Select(); }
+	void OnSelectButtonPressed() { OnSelectPressed(); }
+
+	CButtonObserverGlue<CUnitRowEntry> m_SelectGlue{this, &CUnitRowEntry::OnSelectClicked,
+	                                                &CUnitRowEntry::OnSelectButtonPressed};
+};
+
+class CChildUnitEntry : public CUnitRowEntry
 {
 public:
 	static constexpr const char* ROW_TYPE = "childunit_entry";
@@ -28,27 +63,16 @@ public:
 	static constexpr int NAME_LENGTH = 30;
 
 	CChildUnitEntry(CUnitViewHost* host, CUnit* unit);
-	~CChildUnitEntry() override;
 
 	void Refresh() override;
-	void Select() override;
-	void GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const override;
-	bool OwnsGuiObject(const CGuiObject* gadget) const override { return Contains(gadget); }
-	const SUnitReference& GetReference() const { return m_Unit; }
-	// The tooltip of a row's gadget for the unit (shared with the rows of carried units).
-	static void FillUnitTooltip(const CUnit& unit, STooltip& tooltip, const CGuiObject* gadget);
 
 private:
-	void OnSelectClicked() { Select(); }
 	// The left button down on "select": the unit may be dragged onto the order-of-battle
 	// browser.
-	void OnSelectPressed();
+	void OnSelectPressed() override;
 
-	mutable SUnitReference m_Unit;
 	// The name the row shows (before it is cut to its box).
 	CString m_ShownName;
-	CButtonObserverGlue<CChildUnitEntry> m_SelectGlue{this, &CChildUnitEntry::OnSelectClicked,
-	                                                  &CChildUnitEntry::OnSelectPressed};
 };
 
 class CWindowForChildUnitsEntry : public CUnitViewBaseEntry

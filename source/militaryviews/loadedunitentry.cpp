@@ -57,25 +57,10 @@ CString LoadedUnitEntryDecimal(int value)
 
 // The row ----------------------------------------------------------------------------
 
-CLoadedUnitEntry::CLoadedUnitEntry(CUnitViewHost* host, CUnit* unit)
-    : CUnitViewBaseEntry(host, CString(ROW_TYPE)), m_Unit(unit)
+CLoadedUnitEntry::CLoadedUnitEntry(CUnitViewHost* host, CUnit* unit) : CUnitRowEntry(host, ROW_TYPE, unit)
 {
-	TWindow* row = GetRowWindow();
-	if (row == nullptr || unit == nullptr)
-		return;
-	Refresh();
-	if (CIcon* counter = row->GetIcon(CString("counter_type")))
-		counter->SetSpriteType(CString("GFX_counter_") + unit->GetVisibleTypeName());
-	SetRowFrame(row, "counter_size", unit->GetEchelonSymbolIndex() + 1);
-	if (TButton* select = row->GetButton(CString("select")))
-		select->Attach(&m_SelectGlue);
-}
-
-CLoadedUnitEntry::~CLoadedUnitEntry()
-{
-	if (TWindow* row = GetLiveRowWindow())
-		if (TButton* select = row->GetButton(CString("select")))
-			select->Detach(&m_SelectGlue);
+	if (GetRowWindow() != nullptr && unit != nullptr)
+		Refresh();
 }
 
 void CLoadedUnitEntry::Refresh()
@@ -85,22 +70,7 @@ void CLoadedUnitEntry::Refresh()
 	if (row == nullptr || unit == nullptr)
 		return;
 	SetRowText(row, "name", unit->GetName());
-	SetRowText(row, "order", unit->GetOrderInfoText());
-	SetRowText(row, "objective", unit->GetPlanObjectiveText());
-	SetRowFrame(row, "org_bar", CUnitView::GetOrganisationBarFrame(*unit));
-	SetRowFrame(row, "str_bar", CUnitView::GetBarFrame(unit->GetStrength().GetRaw(), unit->GetMaxStrength().GetRaw()));
-}
-
-void CLoadedUnitEntry::Select()
-{
-	if (GetHost() != nullptr)
-		SelectUnitAlone(*GetHost(), m_Unit);
-}
-
-void CLoadedUnitEntry::GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const
-{
-	if (const CUnit* unit = m_Unit.Resolve())
-		CChildUnitEntry::FillUnitTooltip(*unit, tooltip, gadget);
+	RefreshOrderAndBars(row, *unit);
 }
 
 // The block --------------------------------------------------------------------------

@@ -16,31 +16,21 @@
 // its last texts, does nothing and has no tooltip.
 
 #include "gui/observers.h"
+#include "militaryviews/childunitentry.h"
 #include "militaryviews/unitpanelentry.h"
 
 #include <vector>
 
 class CGuiListbox;
 
-class CLoadedUnitEntry : public CUnitViewBaseEntry
+class CLoadedUnitEntry : public CUnitRowEntry
 {
 public:
 	static constexpr const char* ROW_TYPE = "loadedunit_entry";
 
 	CLoadedUnitEntry(CUnitViewHost* host, CUnit* unit);
-	~CLoadedUnitEntry() override;
 
 	void Refresh() override;
-	void Select() override;
-	void GetTooltip(STooltip& tooltip, const CGuiObject* gadget) const override;
-	bool OwnsGuiObject(const CGuiObject* gadget) const override { return Contains(gadget); }
-	const SUnitReference& GetReference() const { return m_Unit; }
-
-private:
-	void OnSelectClicked() { Select(); }
-
-	mutable SUnitReference m_Unit;
-	CButtonObserverGlue<CLoadedUnitEntry> m_SelectGlue{this, &CLoadedUnitEntry::OnSelectClicked};
 };
 
 class CWindowForLoadedUnitsEntry : public CUnitViewBaseEntry
