@@ -91,7 +91,10 @@ WarAndPeace.QUIET_DAYS = 365
 -- An enemy that holds no province and has no unit left cannot fight on, and one
 -- that has surrendered before does not surrender again: after this many days without a
 -- fight the war is over, and the country makes peace on the terms as they stand, its
--- army freed for the next.
+-- army freed for the next. So is a beaten enemy (it has lost WON of its land) with no land
+-- unit left whose last provinces the country's army does not take: an army out of
+-- supplies deep in the enemy's land may not step on, and a fleet in the last port keeps
+-- the war going while nobody fights it.
 WarAndPeace.DISARMED_DAYS = 30
 
 -- The score the minister gives its peace offer (above 50 it is posted, Propose keeps
@@ -133,6 +136,15 @@ end
 -- antagonism (and above 0).
 function WarAndPeace.Befriended(antagonism, friendliness)
 	return friendliness > 0 and friendliness >= antagonism
+end
+
+-- Whether an enemy can fight on no more (above): it holds no province and its units
+-- have no strength, or it has lost WON of its land and has no land unit.
+function WarAndPeace.Disarmed(holdsProvince, strength, landUnits, loss)
+	if not holdsProvince and strength <= 0 then
+		return true
+	end
+	return landUnits == 0 and loss >= WarAndPeace.WON
 end
 
 -- Our strength over theirs (a side without strength counts as a tenth of a division).
@@ -317,17 +329,20 @@ local function StrengthOf(tag)
 	return country:GetUnits():GetTotalStrength():Get()
 end
 
--- Whether the enemy can fight on no more: it holds no province (its own or another's)
--- and has no unit anywhere.
+-- Whether the enemy can fight on no more (WarAndPeace.Disarmed): the provinces it holds
+-- are its own or another's, its land units its armies anywhere.
 local function Disarmed(enemy)
 	local other = enemy:GetCountry()
-	if other == nil or StrengthOf(enemy) > 0 then
+	if other == nil then
 		return false
 	end
+	local holds = false
 	for _ in other:GetControlledProvinces() do
-		return false
+		holds = true
+		break
 	end
-	return true
+	return WarAndPeace.Disarmed(holds, StrengthOf(enemy), other:GetUnits():GetTotalAmountOfArmies(),
+		LossOf(other, enemy))
 end
 
 -- A side's strength: the country, its allies and the members of its faction, each once.

@@ -45,8 +45,8 @@ struct SCase
 // half while it stands nearly whole, and only when the terms hand it some of its cores
 // (without them it fights on and leaves the offer to the beaten enemy); either side
 // after two years in which neither lost a tenth or after a year without a fight; against an
-// enemy that holds no province and has no unit, a month after the last fight; otherwise
-// both fight on.
+// enemy that holds no province and has no unit, or that has lost most of its land and has
+// no land unit, a month after the last fight; otherwise both fight on.
 TEST_F(CForeignScript, PeaceIsOfferedByTheLoserDemandedByTheWinnerAndEndsAStalemate)
 {
 	const SCase cases[] = {
@@ -73,6 +73,15 @@ TEST_F(CForeignScript, PeaceIsOfferedByTheLoserDemandedByTheWinnerAndEndsAStalem
 	    {"WarAndPeace.PeaceOffer(0.0, 1.0, 1, 0, 200, false, false)", "nil"},
 	    {"WarAndPeace.PeaceOffer(0.0, 1.0, 1, 0, nil, false, true)", "nil"},
 	    {"WarAndPeace.PeaceOffer(0.6, 0.3, 1, 0, 30, false, true)", "losing"},
+	    // Disarmed: nothing held and no strength, or beaten with no land unit left (a fleet in
+	    // its last port, whose land the winner's army does not take, fights on no more).
+	    {"WarAndPeace.Disarmed(false, 0, 0, 1.0)", "true"},
+	    {"WarAndPeace.Disarmed(false, 12, 0, 1.0)", "true"},   // ships only, beaten
+	    {"WarAndPeace.Disarmed(true, 12, 0, 0.98)", "true"},   // its last port and a fleet
+	    {"WarAndPeace.Disarmed(true, 12, 0, 0.7)", "true"},
+	    {"WarAndPeace.Disarmed(true, 12, 0, 0.69)", "false"},   // most of its land still its own
+	    {"WarAndPeace.Disarmed(true, 12, 1, 0.98)", "false"},  // a division left defends it
+	    {"WarAndPeace.Disarmed(false, 12, 1, 0.5)", "false"},
 	};
 	for (const SCase& c : cases)
 		EXPECT_EQ(Eval(c.call), c.expected) << c.call;
