@@ -23,6 +23,7 @@
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
 #include "objects/object2d.h"
+#include "technology/technology.h"
 #include "technology/technologystatus.h"
 #include "panels/buildingmember.h"
 #include "panels/provinceneighbours.h"
@@ -378,14 +379,16 @@ TEST_F(ProvinceView, ADisabledBuildButtonTellsWhyInItsTooltip)
 		EXPECT_EQ(tooltip.header, Row(key)->GetLabel()) << key;
 		return tooltip.text;
 	};
-	// A technology the player lacks names itself.
+	// A technology the player lacks (the sample's radar comes with a 1937 technology) names
+	// itself after the reason.
 	CBuildingMember* radar = Row("radar_station");
 	ASSERT_NE(radar, nullptr);
-	if (!Germany().GetTechnologyStatus().IsBuildingAvailable(radar->GetBuilding()->GetIndex()))
-	{
-		EXPECT_TRUE(radar->GetButton()->IsDisabled());
-		EXPECT_EQ(why("radar_station").Mid(0, Localised("PV_NB_TECH").GetLength()), Localised("PV_NB_TECH"));
-	}
+	ASSERT_FALSE(Germany().GetTechnologyStatus().IsBuildingAvailable(radar->GetBuilding()->GetIndex()));
+	const CTechnology* radarTechnology = radar->GetBuilding()->GetEnablingTechnology();
+	ASSERT_NE(radarTechnology, nullptr);
+	EXPECT_TRUE(radar->GetButton()->IsDisabled());
+	EXPECT_EQ(why("radar_station"),
+	          Localised("PV_NB_TECH") + "\n (\xA7R*) " + Localised(radarTechnology->GetName().GetCharPtr()));
 	// A port building in an inland province.
 	if (province->GetPort() == nullptr)
 	{
@@ -402,6 +405,20 @@ TEST_F(ProvinceView, ADisabledBuildButtonTellsWhyInItsTooltip)
 	// Buildable: the reason stays empty.
 	EXPECT_FALSE(Row("industry")->GetButton()->IsDisabled());
 	EXPECT_TRUE(why("industry").IsEmpty());
+	// Another country's province: the same building is refused as hostile ground.
+	CProvince* foreign = nullptr;
+	for (int id = 1; id < GetCurrentGameState()->GetProvinceSlotCount() && foreign == nullptr; ++id)
+		if (CProvince* candidate = CProvince::FindById(id); candidate != nullptr && candidate->GetTemplate() != nullptr &&
+		    candidate->GetTemplate()->IsLand() && !candidate->GetController().IsNull() &&
+		    candidate->GetController().GetIndex() != Germany().GetTag().GetIndex())
+			foreign = candidate;
+	ASSERT_NE(foreign, nullptr);
+	Select({foreign});
+	foreign->SetIntelLevel(Germany().GetTag().GetIndex(), 9);
+	m_pFixture->RunFrames(1);
+	ASSERT_NE(Row("industry"), nullptr);
+	EXPECT_TRUE(Row("industry")->GetButton()->IsDisabled());
+	EXPECT_EQ(why("industry"), Localised("PV_NB_HOSTILE_TERR"));
 }
 
 TEST_F(ProvinceView, NeighbourRowsFollowTheAdjacenciesWithTheirSpritesAndTooltips)

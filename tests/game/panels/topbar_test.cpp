@@ -12,6 +12,7 @@
 #include "gui/icon.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
+#include "ingame/eventwindow.h"
 #include "objects/animatedsprite.h"
 #include "objects/object2d.h"
 #include "panels/topbar.h"
@@ -429,7 +430,16 @@ TEST_F(TopBar, TwoHundredFramesAtTheHighestSpeedMoveTheDate)
 	const CString date = Text("DateText");
 	Click("pause_bg");
 	EXPECT_EQ(Frame("speed_indicator"), CCurrentGameState::SPEED_COUNT - 1 + 2);
+	ASSERT_EQ(Screen().GetUpdateableCount(), 0);
 	m_pFixture->RunFrames(200);
+	// Nothing finished is left behind: what the days opened and still waits for an answer
+	// (the sample's early events) is all that stays listed.
+	for (CUpdateable* left : Screen().GetUpdateables())
+	{
+		const auto* window = dynamic_cast<const CEventWindow*>(left);
+		ASSERT_NE(window, nullptr);
+		EXPECT_TRUE(window->IsOpen());
+	}
 	EXPECT_NE(Text("DateText"), date);
 	EXPECT_EQ(Text("DateText"),
 	          CCurrentGameState::GetInstance()->GetCurrentDate().ToDisplayString(CSettings::GetTextSettings()));
