@@ -466,6 +466,9 @@ TEST_F(CEvents, AFiringWaitsForOneAnswerUntilItIsAnsweredOrFiveMonthsHavePassed)
 	EXPECT_FALSE(CSelectEventOptionCommand(event, otherSeed, 1).IsValid());
 	EXPECT_FALSE(CSelectEventOptionCommand(event, otherCountry, 1).IsValid());
 	EXPECT_FALSE(CSelectEventOptionCommand(*CEvent::Find(1402), german, 0).IsValid());
+	// An index the event lacks, or the immediate effect's -1, is no answer.
+	EXPECT_FALSE(CSelectEventOptionCommand(event, german, event.GetOptionCount()).IsValid());
+	EXPECT_FALSE(CSelectEventOptionCommand(event, german, -1).IsValid());
 	EXPECT_EQ(log.Count(LOG_ERROR, "Command select_event_option refused: event 1401"), 2);
 	// The two German firings are answered, a third answer is not.
 	for (int answer = 0; answer < 3; ++answer)
