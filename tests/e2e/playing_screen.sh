@@ -293,6 +293,13 @@ case "$case_name" in
     if [ "$case_name" = event_golden ]; then
       [ "$(left_date)" = "1936.1.2.6" ] && pass "paused again on 1936.1.2.6" || fail "the game left on $(left_date)"
     fi
+    if [ "$case_name" = panels_golden ]; then
+      # The outliner opened by its button joins the categories the program's end writes
+      # back, for the next start.
+      outliner=$(sed -n '/^outliner=/,/}/p' "$work/game/settings.txt" | tr '\n' ' ')
+      [ "$outliner" = "outliner= { 1 2 3 10 } " ] && pass "the settings keep the outliner open with its categories" \
+        || fail "the settings' outliner: '$outliner'"
+    fi
     grep -qF "Graphics back end: OpenGL 3.3" "$work/game/logs/system.log" && pass "OpenGL back end" \
       || fail "the log does not name the OpenGL back end"
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_GOLDEN="$golden" SDL_VIDEODRIVER=dummy \
