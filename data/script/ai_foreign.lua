@@ -330,7 +330,8 @@ local function StrengthOf(tag)
 end
 
 -- Whether the enemy can fight on no more (WarAndPeace.Disarmed): the provinces it holds
--- are its own or another's, its land units its armies anywhere.
+-- are its own or another's, its land units its armies anywhere that are no headquarters
+-- (a theatre's headquarters left beside its fleets in the last port holds no front).
 local function Disarmed(enemy)
 	local other = enemy:GetCountry()
 	if other == nil then
@@ -341,7 +342,7 @@ local function Disarmed(enemy)
 		holds = true
 		break
 	end
-	return WarAndPeace.Disarmed(holds, StrengthOf(enemy), other:GetUnits():GetTotalAmountOfArmies(),
+	return WarAndPeace.Disarmed(holds, StrengthOf(enemy), other:GetUnits():GetTotalAmountOfFightingArmies(),
 		LossOf(other, enemy))
 end
 

@@ -56,6 +56,15 @@ int CUnitList::GetTotalAmountOfArmies() const
 	return count;
 }
 
+int CUnitList::GetTotalAmountOfFightingArmies() const
+{
+	int count = 0;
+	for (const CUnit* unit : *this)
+		if (unit->IsArmy() && unit->GetCommandLevel() >= CUnit::LEVEL_DIVISION)
+			++count;
+	return count;
+}
+
 int CUnitList::GetTotalNumOfRegiments() const
 {
 	int count = 0;

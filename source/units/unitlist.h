@@ -31,6 +31,9 @@ public:
 	// Army units with more than one sub-unit.
 	int GetTotalAmountOfDivisions() const;
 	int GetTotalAmountOfArmies() const;
+	// Army units that are no headquarters (a division of any size): a theatre, army group,
+	// army or corps headquarters left alone holds no front.
+	int GetTotalAmountOfFightingArmies() const;
 	// Sub-units of the army units, the fleets and the air groups.
 	int GetTotalNumOfRegiments() const;
 	int GetTotalNumOfShips() const;

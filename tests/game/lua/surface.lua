@@ -338,6 +338,7 @@ Section("unit lists", function()
 	local units = F.units
 	CheckEqual(units:GetTotalAmountOfDivisions(), 1, "divisions of a 1 and a 3 sub-unit army")
 	CheckEqual(units:GetTotalAmountOfArmies(), 2, "armies")
+	CheckEqual(units:GetTotalAmountOfFightingArmies(), 2, "armies that are no headquarters")
 	CheckEqual(units:GetTotalNumOfRegiments(), 4, "regiments")
 	CheckEqual(units:GetTotalNumOfShips(), 0, "ships")
 	CheckEqual(units:GetTotalNumOfPlanes(), 0, "planes")

@@ -87,8 +87,8 @@ TEST_F(UnitList, AnEmptyListCountsNothing)
 	const CCountryTag germany = TagOf('G');
 	EXPECT_EQ(empty.GetTotalStrength(), CFixedPoint());
 	for (const int count :
-	     {empty.GetTotalAmountOfDivisions(), empty.GetTotalAmountOfArmies(), empty.GetTotalNumOfRegiments(),
-	      empty.GetTotalNumOfShips(), empty.GetTotalNumOfPlanes(), empty.GetTotalNumOfWarShips(),
+	     {empty.GetTotalAmountOfDivisions(), empty.GetTotalAmountOfArmies(), empty.GetTotalAmountOfFightingArmies(),
+	      empty.GetTotalNumOfRegiments(), empty.GetTotalNumOfShips(), empty.GetTotalNumOfPlanes(), empty.GetTotalNumOfWarShips(),
 	      empty.GetTotalNumOfTransports(), empty.GetCount(*m_Brigade), empty.GetTotalSubUnitCount(),
 	      empty.GetTotalSubUnitCountForNavalRule(), empty.GetTotalTransportWeight(),
 	      empty.GetTotalTransportCapability(), empty.GetEnemyArmyStrength(germany), empty.GetEnemyNavyStrength(germany),
@@ -114,6 +114,26 @@ TEST_F(UnitList, OneBrigadeIsAnArmyButNoDivision)
 	Add(army, *m_Tank, CFixedPoint(3));
 	EXPECT_EQ(m_List.GetTotalAmountOfDivisions(), 1);
 	EXPECT_EQ(m_List.GetTotalNumOfRegiments(), 2);
+}
+
+// A headquarters is an army unit but holds no front: the foreign minister counts an enemy
+// whose land units are headquarters alone as one without an army.
+TEST_F(UnitList, HeadquartersAreArmiesButNoFightingArmies)
+{
+	CArmy& theatre = Make<CArmy>();
+	theatre.SetCommandLevel(CUnit::LEVEL_THEATRE);
+	Add(theatre, *m_Brigade, CFixedPoint(3));
+	CArmy& corps = Make<CArmy>();
+	corps.SetCommandLevel(CUnit::LEVEL_CORPS);
+	Add(corps, *m_Brigade, CFixedPoint(3));
+	CNavy& fleet = Make<CNavy>();
+	Add(fleet, *m_Destroyer, CFixedPoint(50));
+	EXPECT_EQ(m_List.GetTotalAmountOfArmies(), 2);
+	EXPECT_EQ(m_List.GetTotalAmountOfFightingArmies(), 0);
+	CArmy& division = Make<CArmy>();
+	Add(division, *m_Brigade, CFixedPoint(3));
+	EXPECT_EQ(m_List.GetTotalAmountOfFightingArmies(), 1);
+	EXPECT_EQ(m_List.GetTotalAmountOfDivisions(), 0);
 }
 
 TEST_F(UnitList, CountsByKindAndType)
