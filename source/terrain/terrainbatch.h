@@ -68,8 +68,6 @@ public:
 	// when the buffers or the atlas cannot be made (the batch then draws nothing).
 	bool Build(CDevice& device, const std::vector<int>& visible, const std::vector<std::unique_ptr<SMapQuad>>& quads,
 	           uint32_t generation);
-	// Forgets the copies and the atlas places (their resources stay for the next build).
-	void Invalidate() { m_Built = false; }
 	// Gives the buffers and the atlas back (a device reset, the world's end).
 	void Release();
 
