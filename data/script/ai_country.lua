@@ -1158,6 +1158,15 @@ function AIEconomy.ResourcesRun(levels, balances, stocks)
 	return true
 end
 
+-- The sub-unit types of a list of keys, false for a key the data lack.
+local function TypeDefinitions(keys)
+	local types = {}
+	for _, key in ipairs(keys) do
+		types[#types + 1] = CSubUnitDataBase.GetSubUnit(key) or false
+	end
+	return types
+end
+
 -- The sub-unit types of every kind (made on first use: the script is read before the
 -- databases).
 local KIND_TYPES = nil
@@ -1165,11 +1174,7 @@ local function KindTypes()
 	if KIND_TYPES == nil then
 		KIND_TYPES = {}
 		for index, kind in ipairs(AIEconomy.UNIT_KINDS) do
-			local types = {}
-			for _, key in ipairs(kind.types) do
-				types[#types + 1] = CSubUnitDataBase.GetSubUnit(key) or false
-			end
-			KIND_TYPES[index] = types
+			KIND_TYPES[index] = TypeDefinitions(kind.types)
 		end
 	end
 	return KIND_TYPES
@@ -1276,10 +1281,7 @@ end
 local MILITIA_TYPES = nil
 local function MilitiaTypes()
 	if MILITIA_TYPES == nil then
-		MILITIA_TYPES = {}
-		for _, key in ipairs(AIEconomy.MILITIA.types) do
-			MILITIA_TYPES[#MILITIA_TYPES + 1] = CSubUnitDataBase.GetSubUnit(key) or false
-		end
+		MILITIA_TYPES = TypeDefinitions(AIEconomy.MILITIA.types)
 	end
 	return MILITIA_TYPES
 end
