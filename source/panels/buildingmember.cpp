@@ -33,14 +33,6 @@ bool IsBuildable(const CCountry* player, const CBuilding& building, const CProvi
 	       player->IsBuildingAllowed(building, province);
 }
 
-// The same, with the player's queued levels of the building in the province known.
-bool IsBuildableWithQueued(const CCountry* player, const CBuilding& building, const CProvince& province,
-                           int queuedLevels)
-{
-	return player != nullptr && province.GetController().GetIndex() == player->GetTag().GetIndex() &&
-	       player->IsBuildingAllowedWithQueued(building, province, queuedLevels);
-}
-
 const char* const PIP_NAMES[CBuildingMember::MAX_PIPS] = {"plupp_0", "plupp_1", "plupp_2", "plupp_3", "plupp_4",
                                                           "plupp_5", "plupp_6", "plupp_7", "plupp_8", "plupp_9"};
 
@@ -150,7 +142,8 @@ void CBuildingMember::Refresh(int queued)
 	const CCountry* player = LocalPlayer::Country();
 	if (m_pButton != nullptr)
 	{
-		const bool enabled = IsBuildableWithQueued(player, *m_pBuilding, *m_pProvince, queued);
+		// The building's test takes the controller too.
+		const bool enabled = player != nullptr && player->IsBuildingAllowedWithQueued(*m_pBuilding, *m_pProvince, queued);
 		if (enabled && m_pButton->IsDisabled())
 			m_pButton->Enable();
 		else if (!enabled && !m_pButton->IsDisabled())
