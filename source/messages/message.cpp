@@ -38,13 +38,6 @@ void WriteRoomyDateText(CString& text)
 	GiveDateRoom(text);
 	GetMessageEnvironment().GetCurrentDate().WriteDisplayString(text);
 }
-
-CString CurrentDateText()
-{
-	CString text;
-	WriteRoomyDateText(text);
-	return text;
-}
 } // namespace
 
 CMessageTokens& CMessage::Remake(CMessageType* type, CCountryTag actor, int provinceId, CCountryTag target,
@@ -202,7 +195,7 @@ void CMessage::GetLogText(bool refreshDate, CString& out)
 	key += "_LOG";
 	FormatMessageText(key, *this, formatted);
 	if (m_DateText.IsEmpty() || refreshDate)
-		m_DateText = CurrentDateText();
+		WriteRoomyDateText(m_DateText);
 	out.Assign(m_DateText.GetCharPtr(), m_DateText.GetLength());
 	out += " ";
 	out += formatted;
